@@ -1,0 +1,83 @@
+// What picture and block files share: the file-name rule, the record layout, and a writer that
+// replaces a file only once the new one is complete, so a failed save never costs the old picture.
+#include <cstring>
+#include "files/files.h"
+#include "pc/dos.h"
+
+namespace tintora {
+
+namespace {
+
+std::FILE* out = nullptr;
+bool outok = false;
+std::array<char, 40> target{};     // the file being replaced or created
+std::array<char, 48> temporary{};  // the new file until it is complete
+
+}  // namespace
+
+void filename(const char* ext, std::array<char, 20>& name) {
+  std::array<char, 20> test{};
+  std::snprintf(test.data(), test.size(), "%.8s", words.data());  // the name is cut after its eighth character
+  std::snprintf(name.data(), name.size(), "%s%s", test.data(), ext);
+}
+
+bool wopen(const char* name) {
+  pc::dosname(name, target.data(), target.size());
+  std::snprintf(temporary.data(), temporary.size(), "%s.new", target.data());
+  out = std::fopen(temporary.data(), "wb");
+  outok = out != nullptr;
+  return outok;
+}
+
+void wbyte(int v) {
+  if (outok && std::fputc(v & 0xFF, out) == EOF) outok = false;
+}
+
+void wword(i16 v) {
+  wbyte(v & 0xFF);
+  wbyte((v >> 8) & 0xFF);
+}
+
+void wtext(const char* text) {
+  for (; *text; text++) wbyte(*text);
+}
+
+bool wclose() {
+  if (std::fflush(out) != 0) outok = false;
+  if (std::fclose(out) != 0) outok = false;
+  out = nullptr;
+  if (outok && std::rename(temporary.data(), target.data()) != 0) outok = false;
+  if (!outok) std::remove(temporary.data());
+  return outok;
+}
+
+std::FILE* ropen(const char* name) {
+  std::array<char, 40> found{};
+  pc::dosname(name, found.data(), found.size());
+  return std::fopen(found.data(), "rb");
+}
+
+pixels decode(const record& r) {
+  return {static_cast<i16>(r[0] | (r[1] << 8)), static_cast<i16>(r[2] | (r[3] << 8)), static_cast<std::int8_t>(r[4])};
+}
+
+bool onscreen(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 350; }
+
+// Records are read in batches of 1,000, one record a read, and drawn until the terminator; a file that
+// ends before it stops there. Records off the screen come only from damaged files and are left out.
+bool drawrecords(std::FILE* f, int left, int bottom, int ydir) {
+  std::array<record, 1005> buffer;
+  for (;;) {
+    int n = 0;
+    while (n < 1000 && std::fread(buffer[n].data(), 5, 1, f) == 1) n++;
+    for (int i = 0; i < n; i++) {
+      const pixels p = decode(buffer[i]);
+      if (p.x == ENDMARK) return true;
+      const int x = left + p.x, y = bottom + ydir * p.y;
+      if (onscreen(x, y)) quickplot(static_cast<i16>(x), static_cast<i16>(y), p.z);
+    }
+    if (n < 1000) return false;
+  }
+}
+
+}  // namespace tintora

@@ -1,0 +1,98 @@
+// libpng behind two calls: writing palette images of the EGA screen, reading any PNG as RGBA.
+#include "host/png.h"
+#include <png.h>
+#include <cstdio>
+#include <cstring>
+#include "pc/machine.h"
+
+namespace png {
+
+namespace {
+
+void onerror(png_structp p, png_const_charp message) {
+  auto* error = static_cast<std::string*>(png_get_error_ptr(p));
+  if (error) *error = message;
+  png_longjmp(p, 1);
+}
+
+void onwarning(png_structp, png_const_charp) {}
+
+// The libpng calls alone, so that nothing of the caller's lives across its longjmp.
+bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, std::string& error) {
+  png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onerror, onwarning);
+  if (!p) return false;
+  png_infop info = png_create_info_struct(p);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+  if (!info || setjmp(png_jmpbuf(p))) {
+    png_destroy_write_struct(&p, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(p, f);
+  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[16];
+  for (int i = 0; i < 16; i++) {
+    colours[i].red = static_cast<png_byte>(pc::palette[i] >> 16);
+    colours[i].green = static_cast<png_byte>(pc::palette[i] >> 8);
+    colours[i].blue = static_cast<png_byte>(pc::palette[i]);
+  }
+  png_set_PLTE(p, info, colours, 16);
+  // 640 pixels across 4 units and 350 down 3: 160 and 116 2/3 pixels a unit, 48 : 35.
+  png_set_pHYs(p, info, 48, 35, PNG_RESOLUTION_UNKNOWN);
+  for (int y = 0; y < h; y++)
+    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * w);
+  png_set_rows(p, info, rows.data());
+  png_write_png(p, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&p, &info);
+  return true;
+}
+
+}  // namespace
+
+bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error) {
+  const std::string temporary = path + ".part";
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) {
+    error = "cannot create " + temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = encode(f, pixels, w, h, error);
+  if (!ok && error.empty()) error = "cannot write PNG";
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    error = "cannot write " + temporary + ": " + std::strerror(errno);
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = "cannot create " + path + ": " + std::strerror(errno);
+  }
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
+}
+
+bool readrgba(const std::string& path, std::vector<std::uint8_t>& rgba, int& w, int& h, std::string& error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = image.message[0] ? image.message : "not a PNG file";
+    return false;
+  }
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    error = "image size out of range";
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    error = image.message[0] ? image.message : "damaged PNG file";
+    png_image_free(&image);
+    return false;
+  }
+  w = static_cast<int>(image.width);
+  h = static_cast<int>(image.height);
+  return true;
+}
+
+}  // namespace png

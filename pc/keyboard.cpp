@@ -1,0 +1,59 @@
+// The keyboard ring that the front ends fill and getch/kbhit empty, and the program's clock.
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/timer.h"
+
+namespace pc {
+
+std::uint32_t clock = 0;
+void (*keytap)(std::uint8_t code) = nullptr;
+
+namespace {
+std::array<std::uint8_t, KEYRING> ring{};
+int head = 0, tail = 0;  // head: next code to read; tail: next free slot
+}  // namespace
+
+bool pushkey(std::uint8_t code) {
+  const int next = (tail + 1) % KEYRING;
+  if (next == head) return false;
+  ring[tail] = code;
+  tail = next;
+  return true;
+}
+
+bool keywaiting() { return head != tail; }
+
+void clearkeys() { head = tail = 0; }
+
+int getch() {
+  if (!keywaiting()) flushprinters();
+  while (!keywaiting()) fe_wait();
+  const std::uint8_t code = ring[head];
+  head = (head + 1) % KEYRING;
+  if (keytap) keytap(code);
+  return code;
+}
+
+int kbhit() {
+  if (!keywaiting()) {
+    flushprinters();
+    fe_poll();
+  }
+  return keywaiting() ? 1 : 0;
+}
+
+void delay(int ms) {
+  if (ms <= 0) return;
+  clock += static_cast<std::uint32_t>(ms);
+  fe_delay(ms);
+}
+
+std::uint32_t ticks() { return clock; }
+
+void idle(int ms) {
+  if (ms <= 0) return;
+  clock += static_cast<std::uint32_t>(ms);
+  fe_idle(ms);
+}
+
+}  // namespace pc

@@ -1,0 +1,69 @@
+// The inside of the emulated PC, for the front ends and tests: display memory, registers, text record,
+// keyboard ring, clock and printer sinks. The program itself never includes this header.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+constexpr int SCREENW = 640;
+constexpr int SCREENH = 350;
+constexpr int TEXTCOLS = 80;
+constexpr int TEXTROWS = 25;
+
+// Display memory: four planes of 64 KB; bit i of a pixel's colour lives in plane i.
+extern std::array<std::array<std::uint8_t, 65536>, 4> plane;
+extern std::array<std::uint8_t, 4> latch;   // loaded by every display memory read
+extern std::array<std::uint8_t, 8> seqreg;  // sequencer registers
+extern std::array<std::uint8_t, 16> gcreg;  // graphics controller registers
+extern std::uint8_t seqindex, gcindex;
+extern std::uint8_t videomode;              // 3 or 16
+
+// Text-cell record: the last character written to each cell by service 9 or console output since the mode set.
+extern std::array<std::array<std::uint8_t, TEXTCOLS>, TEXTROWS> textcell;
+extern std::uint8_t curcol, currow;          // BIOS text cursor of page 0
+
+// The 16 colours of the default EGA palette, 0xRRGGBB.
+constexpr std::array<std::uint32_t, 16> palette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// Colour 0-15 of screen pixel (x, y) in mode 16; 0 in mode 3.
+int pixel(int x, int y);
+// The whole screen as 640 x 350 colour indexes, row by row.
+void screenshot(std::array<std::uint8_t, SCREENW * SCREENH>& out);
+
+// The 8 x 14 glyphs of code page 437, built from the console font.
+extern const std::array<std::array<std::uint8_t, 14>, 256> glyphs;
+
+// Keyboard ring: the front ends push codes, getch and kbhit pop them.
+constexpr int KEYRING = 256;
+bool pushkey(std::uint8_t code);            // false when the ring is full
+bool keywaiting();
+void clearkeys();
+// Called with every code that getch hands to the program, for recording.
+extern void (*keytap)(std::uint8_t code);
+
+// Program clock in ms; advanced by delay and idle.
+extern std::uint32_t clock;
+
+// Printer sinks: where the bytes of BIOS printers 0-2 go (appended), and a forced busy printer 0.
+extern std::array<std::string, 3> lptpath;
+extern bool printerbusy;
+// Folders of the printer definitions installed with the program, searched in order.
+extern std::vector<std::string> printerdirs;
+void flushprinters();  // called whenever the program looks for a key, so a dump reaches its sink
+void closeprinters();
+
+// Back to power-on state: mode 3, registers at their defaults, no keys, clock 0.
+void reset();
+
+// Provided by each front end, called by the keyboard and timer services.
+void fe_wait();         // getch found the ring empty: return once a key is in it (or end the session)
+void fe_poll();         // kbhit: take in any keys that have arrived, without waiting
+void fe_delay(int ms);  // delay: let ms pass unless a key arrives; the clock has already advanced
+void fe_idle(int ms);   // idle: let ms pass; the clock has already advanced
+
+}  // namespace pc

@@ -1,0 +1,200 @@
+// tintora-replay: runs the program from its start on the keys of a script, with a virtual clock,
+// and writes the screen, the text cells and the cursor state when the script is used up.
+#include <unistd.h>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "host/options.h"
+#include "host/png.h"
+#include "host/script.h"
+#include "loop/loop.h"
+#include "pc/machine.h"
+
+namespace {
+
+std::vector<script::item> items;
+std::size_t next = 0;      // next script item
+std::uint32_t base = 0;    // program clock when the last key was handed over
+std::uint32_t waited = 0;  // waits since then
+std::string pngout, raw, text, state, here;
+
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  return here + "/" + path;
+}
+
+bool writefile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+void output(const std::string& pngpath, const std::string& rawpath, const std::string& textpath,
+            const std::string& statepath) {
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
+  pc::screenshot(screen);
+  std::string error;
+  bool ok = true;
+  if (!pngpath.empty() && !png::writeindexed(pngpath, screen.data(), pc::SCREENW, pc::SCREENH, error)) {
+    std::cerr << "tintora-replay: " << error << "\n";
+    ok = false;
+  }
+  if (!rawpath.empty() && !writefile(rawpath, std::string(screen.begin(), screen.end()))) ok = false;
+  if (!textpath.empty()) {
+    std::string t;
+    for (const auto& r : pc::textcell) {
+      for (std::uint8_t c : r) t += (c >= 32 && c <= 126) ? static_cast<char>(c) : '?';
+      t += '\n';
+    }
+    ok = writefile(textpath, t) && ok;
+  }
+  if (!statepath.empty()) {
+    std::ostringstream s;
+    s << "row " << tintora::row << "\ncolumn " << tintora::column << "\nt " << tintora::t << "\n";
+    ok = writefile(statepath, s.str()) && ok;
+  }
+  if (!ok) {
+    std::cerr << "tintora-replay: cannot write the outputs\n";
+    std::exit(1);
+  }
+}
+
+void snap(const std::string& prefix) {
+  const std::string p = absolute(prefix);
+  output(p + ".png", p + ".raw", p + ".txt", p + ".state");
+}
+
+[[noreturn]] void finish() {
+  pc::closeprinters();
+  output(pngout, raw, text, state);
+  std::exit(0);
+}
+
+// Hands over what is due at the program clock: waits add up, snaps are written, and the next key goes
+// into the ring. When the program blocks (wait), the clock runs on to the next item's time.
+void feed(bool block) {
+  while (next < items.size()) {
+    const script::item& it = items[next];
+    if (it.what == script::item::wait) {
+      waited += static_cast<std::uint32_t>(it.ms);
+      next++;
+      continue;
+    }
+    const std::uint32_t due = base + waited;
+    if (due > pc::clock) {
+      if (!block) return;
+      pc::clock = due;
+    }
+    next++;
+    if (it.what == script::item::snap) {
+      snap(it.prefix);
+      continue;
+    }
+    for (std::uint8_t c : it.codes) pc::pushkey(c);
+    base = pc::clock;
+    waited = 0;
+    return;
+  }
+}
+
+}  // namespace
+
+namespace pc {
+
+void fe_wait() {
+  feed(true);
+  if (!keywaiting()) finish();
+}
+
+void fe_poll() { feed(false); }
+
+void fe_delay(int) {
+  feed(false);
+  if (next >= items.size() && !keywaiting()) finish();
+}
+
+void fe_idle(int) {}
+
+}  // namespace pc
+
+int main(int argc, char** argv) {
+  options::parsed o;
+  const options::spec spec = {
+      "tintora-replay",
+      "[OPTION]... SCRIPT",
+      "Runs Tintora on the keys of SCRIPT (a file, or - for standard input) and writes what it showed.",
+      {{"dir", "DIR", "run with DIR as the program's current directory (default: here)"},
+       {"png", "FILE", "write the final screen as a 640 x 350 PNG"},
+       {"raw", "FILE", "write the final screen as 224,000 colour bytes, row by row"},
+       {"text", "FILE", "write the final text cells as 25 lines of 80 characters"},
+       {"state", "FILE", "write the final row, column and t"},
+       {"lpt1", "FILE", "where printer 1 sends its bytes (default: lpt1.prn in DIR)"},
+       {"lpt2", "FILE", "where printer 2 sends its bytes (default: lpt2.prn in DIR)"},
+       {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn in DIR)"},
+       {"printer-busy", "", "printer 1 reports busy"}},
+      1};
+  if (!options::parse(spec, argc, argv, o)) return o.exitcode;
+
+  std::array<char, 4096> cwd{};
+  if (!getcwd(cwd.data(), cwd.size())) {
+    std::cerr << "tintora-replay: cannot tell the current directory\n";
+    return 1;
+  }
+  here = cwd.data();
+
+  const std::string path = o.args[0];
+  std::string source;
+  if (path == "-") {
+    std::ostringstream s;
+    s << std::cin.rdbuf();
+    source = s.str();
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      std::cerr << path << ":0: cannot read the script: " << std::strerror(errno) << "\n";
+      return 2;
+    }
+    std::ostringstream s;
+    s << in.rdbuf();
+    source = s.str();
+  }
+  std::string error;
+  if (!script::parse(source, items, error)) {
+    std::cerr << (path == "-" ? "-" : path) << ":" << error << "\n";
+    return 2;
+  }
+
+  pngout = absolute(o.value("png"));
+  raw = absolute(o.value("raw"));
+  text = absolute(o.value("text"));
+  state = absolute(o.value("state"));
+  pc::reset();
+  for (int i = 0; i < 3; i++) {
+    const std::string v = o.value("lpt" + std::to_string(i + 1));
+    if (!v.empty()) pc::lptpath[i] = absolute(v);
+  }
+  pc::printerbusy = o.has("printer-busy");
+  options::printerfolders(argv[0]);
+  const std::string dir = o.value("dir");
+  if (!dir.empty() && chdir(dir.c_str()) != 0) {
+    std::cerr << "tintora-replay: cannot enter " << dir << ": " << std::strerror(errno) << "\n";
+    return 1;
+  }
+
+  tintora::main();
+  pc::closeprinters();
+  std::size_t left = 0;
+  for (std::size_t i = next; i < items.size(); i++)
+    if (items[i].what == script::item::key) left++;
+  if (left) std::cerr << "tintora-replay: the program ended with " << left << " keys left\n";
+  output(pngout, raw, text, state);
+  return 0;
+}
