@@ -10,6 +10,7 @@ std::array<std::uint8_t, 4> latch{};
 std::array<std::uint8_t, 8> seqreg{};
 std::array<std::uint8_t, 16> gcreg{};
 std::uint8_t seqindex = 0, gcindex = 0;
+void (*memwrite)(std::uint16_t offset, std::uint8_t value) = nullptr;
 
 void outp(std::uint16_t port, std::uint8_t value) {
   switch (port) {
@@ -48,6 +49,7 @@ void pokeb(std::uint16_t offset, std::uint8_t value) {
     }
     plane[i][offset] = static_cast<std::uint8_t>((d & mask) | (latch[i] & ~mask));
   }
+  if (memwrite) memwrite(offset, value);
 }
 
 int pixel(int x, int y) {

@@ -1,0 +1,62 @@
+# Tintora: "make run" builds and opens the window, "make test" builds and runs every test.
+# Both first install any missing Debian packages (when run as root; otherwise they say what is missing).
+
+BUILD    := build
+SANITIZE := build-sanitize
+FUZZ     := build-fuzz
+JOBS     ?= $(shell nproc)
+FUZZTIME ?= 600
+
+PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
+            libbenchmark-dev console-setup-linux xvfb xauth xdotool x11-apps clang libclang-rt-14-dev
+
+.PHONY: setup configure build run test bench fuzz install clean
+
+setup:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing </dev/null; \
+	  else \
+	    echo "Tintora needs these Debian packages:$$missing"; \
+	    echo "Install them with: sudo apt-get install$$missing"; exit 1; \
+	  fi; \
+	fi
+
+configure: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/tintora
+
+test: build
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DTINTORA_SANITIZE=ON -DTINTORA_WINDOW=OFF
+	cmake --build $(SANITIZE) -j$(JOBS)
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
+	cmake --build $(FUZZ) -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+	cd $(SANITIZE) && ctest --output-on-failure -j$(JOBS)
+	cd $(FUZZ) && ctest --output-on-failure -j$(JOBS)
+
+bench: build
+	./$(BUILD)/bench/tintora-bench
+
+fuzz: setup
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
+	cmake --build $(FUZZ) -j$(JOBS)
+	cd $(FUZZ) && for f in fuzz/fuzz-*; do \
+	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p corpus-$$n; \
+	  ./$$f -max_total_time=$(FUZZTIME) corpus-$$n ../fuzz/corpus/$${n#fuzz-} || exit 1; \
+	done
+
+install: build
+	cmake --install $(BUILD)
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE) $(FUZZ)

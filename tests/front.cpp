@@ -1,0 +1,21 @@
+// The front end of the unit tests: keys queued by the test, and an exception when the program asks
+// for a key the test did not give.
+#include "tests/front.h"
+#include "pc/machine.h"
+
+namespace harness {
+
+void keys(const std::vector<int>& codes) {
+  for (int c : codes) pc::pushkey(static_cast<std::uint8_t>(c));
+}
+
+}  // namespace harness
+
+namespace pc {
+
+void fe_wait() { throw harness::nokeys(); }
+void fe_poll() {}
+void fe_delay(int) {}
+void fe_idle(int) {}
+
+}  // namespace pc

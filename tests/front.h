@@ -1,0 +1,16 @@
+// Unit tests drive the program's routines in this process: queue keys, then call the routine.
+#pragma once
+#include <stdexcept>
+#include <vector>
+
+namespace harness {
+
+// Thrown when the program waits for a key and none is queued.
+struct nokeys : std::runtime_error {
+  nokeys() : std::runtime_error("the program asked for a key the test did not give") {}
+};
+
+// Queues codes for getch; an extended key is 0 followed by its scan code.
+void keys(const std::vector<int>& codes);
+
+}  // namespace harness
