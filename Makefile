@@ -36,7 +36,7 @@ run: build
 	./$(BUILD)/tintora
 
 test: build
-	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=Debug -DTINTORA_SANITIZE=ON -DTINTORA_WINDOW=OFF
+	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_SANITIZE=ON -DTINTORA_WINDOW=OFF
 	cmake --build $(SANITIZE) -j$(JOBS)
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
 	cmake --build $(FUZZ) -j$(JOBS)
@@ -50,9 +50,10 @@ bench: build
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
 	cmake --build $(FUZZ) -j$(JOBS)
-	cd $(FUZZ) && for f in fuzz/fuzz-*; do \
-	  [ -x "$$f" ] || continue; n=$$(basename $$f); mkdir -p corpus-$$n; \
-	  ./$$f -max_total_time=$(FUZZTIME) corpus-$$n ../fuzz/corpus/$${n#fuzz-} || exit 1; \
+	for t in picture block config printer; do \
+	  mkdir -p $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t; \
+	  $(FUZZ)/fuzz/fuzz-$$t -max_total_time=$(FUZZTIME) -timeout=10 $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t \
+	    $(CURDIR)/fuzz/corpus/$$t || exit 1; \
 	done
 
 install: build

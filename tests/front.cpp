@@ -9,11 +9,16 @@ void keys(const std::vector<int>& codes) {
   for (int c : codes) pc::pushkey(static_cast<std::uint8_t>(c));
 }
 
+void (*source)() = nullptr;
+
 }  // namespace harness
 
 namespace pc {
 
-void fe_wait() { throw harness::nokeys(); }
+void fe_wait() {
+  if (harness::source) harness::source();
+  if (!keywaiting()) throw harness::nokeys();
+}
 void fe_poll() {}
 void fe_delay(int) {}
 void fe_idle(int) {}

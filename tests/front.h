@@ -13,4 +13,8 @@ struct nokeys : std::runtime_error {
 // Queues codes for getch; an extended key is 0 followed by its scan code.
 void keys(const std::vector<int>& codes);
 
+// When set, called whenever the program waits for a key and none is queued: it queues more, or
+// leaves the ring empty to end the test with nokeys.
+extern void (*source)();
+
 }  // namespace harness
