@@ -16,6 +16,7 @@ struct pixels {
   std::int8_t z;
 };
 using record = std::array<std::uint8_t, 5>;  // one record as it lies in the file
+static_assert(sizeof(std::array<record, 2>) == 10, "records lie packed, five bytes each");
 constexpr i16 ENDMARK = 1000;                // x of the terminator record
 
 // Shared file routines of picture and block files.

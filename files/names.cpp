@@ -10,6 +10,13 @@ namespace {
 
 std::FILE* out = nullptr;
 bool outok = false;
+std::array<std::uint8_t, 4096> outbuf{};  // bytes not yet handed to the file
+std::size_t outlen = 0;
+
+void drain() {
+  if (outok && outlen && std::fwrite(outbuf.data(), 1, outlen, out) != outlen) outok = false;
+  outlen = 0;
+}
 std::array<char, 40> target{};     // the file being replaced or created
 std::array<char, 48> temporary{};  // the new file until it is complete
 
@@ -26,11 +33,13 @@ bool wopen(const char* name) {
   std::snprintf(temporary.data(), temporary.size(), "%s.new", target.data());
   out = std::fopen(temporary.data(), "wb");
   outok = out != nullptr;
+  outlen = 0;
   return outok;
 }
 
 void wbyte(int v) {
-  if (outok && std::fputc(v & 0xFF, out) == EOF) outok = false;
+  outbuf[outlen++] = static_cast<std::uint8_t>(v & 0xFF);
+  if (outlen == outbuf.size()) drain();
 }
 
 void wword(i16 v) {
@@ -43,6 +52,7 @@ void wtext(const char* text) {
 }
 
 bool wclose() {
+  drain();
   if (std::fflush(out) != 0) outok = false;
   if (std::fclose(out) != 0) outok = false;
   out = nullptr;
@@ -68,8 +78,8 @@ bool onscreen(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 350; }
 bool drawrecords(std::FILE* f, int left, int bottom, int ydir) {
   std::array<record, 1005> buffer;
   for (;;) {
-    int n = 0;
-    while (n < 1000 && std::fread(buffer[n].data(), 5, 1, f) == 1) n++;
+    // The records lie packed in the buffer as in the file, so one read takes a whole batch.
+    const int n = static_cast<int>(std::fread(buffer.data(), sizeof(record), 1000, f));
     for (int i = 0; i < n; i++) {
       const pixels p = decode(buffer[i]);
       if (p.x == ENDMARK) return true;
