@@ -1,0 +1,166 @@
+// The record layout is the program's own: x and y as 16-bit little-endian, then the colour byte;
+// a picture ends with x = 1000, y = 1000, z = 0 and a block with the value 1000 three times.
+#include "convert/pictures.h"
+#include "pc/machine.h"
+
+namespace convert {
+
+namespace {
+
+constexpr int ENDMARK = 1000;
+
+int word(const std::string& bytes, std::size_t at) {
+  const auto lo = static_cast<std::uint8_t>(bytes[at]), hi = static_cast<std::uint8_t>(bytes[at + 1]);
+  return static_cast<std::int16_t>(lo | (hi << 8));
+}
+
+void putword(std::string& out, int v) {
+  out += static_cast<char>(v & 0xFF);
+  out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void putrecord(std::string& out, int x, int y, int z) {
+  putword(out, x);
+  putword(out, y);
+  out += static_cast<char>(z);
+}
+
+// Records from offset `from` up to the terminator, handed to put as (x, y, colour). The colour byte
+// reaches the EGA's map mask, which keeps its low four bits. False when the bytes end first.
+template <class F>
+bool records(const std::string& bytes, std::size_t from, std::string& error, F put) {
+  for (std::size_t at = from;; at += 5) {
+    if (at + 5 > bytes.size()) {
+      error = at == bytes.size() ? "ends before its end record" : "ends inside a record";
+      error += " (offset " + std::to_string(at) + ")";
+      return false;
+    }
+    const int x = word(bytes, at);
+    if (x == ENDMARK) return true;
+    put(x, word(bytes, at + 2), static_cast<std::uint8_t>(bytes[at + 4]) & 0x0F);
+  }
+}
+
+// Where the first column (or row) of a part of size n lies in a whole of size m when the two are
+// centred on each other; an odd cell to spare falls at the far end, cut off or left black.
+int centred(int m, int n) { return (m - n) / 2; }
+
+}  // namespace
+
+image blank(int w, int h) {
+  image i;
+  i.w = w;
+  i.h = h;
+  i.index.assign(static_cast<std::size_t>(w) * h, 0);
+  return i;
+}
+
+int blockwidth(int a) { return 2 * a; }
+int blockheight(int a) { return a * 3 / 2; }
+
+int nearest(int r, int g, int b, int alpha) {
+  if (alpha < 128) return 0;
+  int best = 0;
+  long bestd = -1;
+  for (int i = 0; i < 16; i++) {
+    const int pr = static_cast<int>(pc::palette[i] >> 16) & 0xFF, pg = static_cast<int>(pc::palette[i] >> 8) & 0xFF,
+              pb = static_cast<int>(pc::palette[i]) & 0xFF;
+    const long d = static_cast<long>(r - pr) * (r - pr) + static_cast<long>(g - pg) * (g - pg) +
+                   static_cast<long>(b - pb) * (b - pb);
+    if (bestd < 0 || d < bestd) {
+      best = i;
+      bestd = d;
+    }
+  }
+  return best;
+}
+
+image fromrgba(const std::vector<std::uint8_t>& rgba, int w, int h) {
+  image out = blank(w, h);
+  for (std::size_t i = 0; i < out.index.size(); i++)
+    out.index[i] = static_cast<std::uint8_t>(nearest(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]));
+  return out;
+}
+
+bool readpicture(const std::string& bytes, image& screen, std::string& error) {
+  screen = blank(pc::SCREENW, pc::SCREENH);
+  return records(bytes, 0, error, [&](int x, int y, int z) {
+    if (x >= 0 && x < pc::SCREENW && y >= SAVETOP && y <= SAVEBOTTOM) screen.at(x, y) = static_cast<std::uint8_t>(z);
+  });
+}
+
+std::string writepicture(const image& screen) {
+  std::string out;
+  for (int y = SAVETOP; y <= SAVEBOTTOM; y++)
+    for (int x = 0; x < pc::SCREENW; x++)
+      if (const int z = screen.at(x, y)) putrecord(out, x, y, z);
+  putrecord(out, ENDMARK, ENDMARK, 0);
+  return out;
+}
+
+bool readblock(const std::string& bytes, image& block, std::string& error) {
+  if (bytes.size() < 2) {
+    error = "ends before its half-size";
+    return false;
+  }
+  const int a = word(bytes, 0);
+  if (a < 1 || a > MAXHALF) {
+    error = "gives the half-size " + std::to_string(a) + ", not one of 1 to " + std::to_string(MAXHALF) +
+            ": not a block file";
+    return false;
+  }
+  const int c = blockwidth(a), d = blockheight(a);
+  block = blank(c, d);
+  return records(bytes, 2, error, [&](int x, int y, int z) {
+    if (x >= 0 && x < c && y >= 0 && y < d) block.at(x, d - 1 - y) = static_cast<std::uint8_t>(z);
+  });
+}
+
+std::string writeblock(const image& block, int a) {
+  std::string out;
+  putword(out, a);
+  const int d = block.h;
+  for (int y = 0; y < d; y++)
+    for (int x = 0; x < block.w; x++)
+      if (const int z = block.at(x, d - 1 - y)) putrecord(out, x, y, z);
+  for (int i = 0; i < 3; i++) putword(out, ENDMARK);
+  return out;
+}
+
+image toscreen(const image& in, bool& cropped) {
+  if (in.w == pc::SCREENW && in.h == pc::SCREENH) {
+    cropped = false;
+    image out = in;
+    for (int y = 0; y < pc::SCREENH; y++)
+      if (y < SAVETOP || y > SAVEBOTTOM)
+        for (int x = 0; x < pc::SCREENW; x++) out.at(x, y) = 0;
+    return out;
+  }
+  cropped = in.w > pc::SCREENW || in.h > SAVEROWS;
+  image out = blank(pc::SCREENW, pc::SCREENH);
+  for (int y = 0; y < in.h && y < SAVEROWS; y++)
+    for (int x = 0; x < in.w && x < pc::SCREENW; x++) out.at(x, SAVETOP + y) = in.at(x, y);
+  return out;
+}
+
+image toblock(const image& in, int& a, bool& cropped, bool& padded) {
+  a = MINHALF;
+  for (int h = MAXHALF; h >= MINHALF; h--)
+    if (blockwidth(h) <= in.w && blockheight(h) <= in.h) {
+      a = h;
+      break;
+    }
+  const int c = blockwidth(a), d = blockheight(a);
+  padded = c > in.w || d > in.h;
+  cropped = c < in.w || d < in.h;
+  image out = blank(c, d);
+  const int ox = centred(in.w, c), oy = centred(in.h, d);
+  for (int y = 0; y < d; y++)
+    for (int x = 0; x < c; x++) {
+      const int ix = ox + x, iy = oy + y;
+      if (ix >= 0 && ix < in.w && iy >= 0 && iy < in.h) out.at(x, y) = in.at(ix, iy);
+    }
+  return out;
+}
+
+}  // namespace convert

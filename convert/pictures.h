@@ -1,0 +1,55 @@
+// Picture files (.pcs) and block files (.cat) as images of EGA colour indexes, and any RGBA image
+// brought down to those 16 colours: what tintora-convert does, as calls the tests can make directly.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace convert {
+
+constexpr int SAVETOP = 15;     // first screen row a picture file keeps
+constexpr int SAVEBOTTOM = 335; // last screen row a picture file keeps
+constexpr int SAVEROWS = SAVEBOTTOM - SAVETOP + 1;
+constexpr int MINHALF = 5;      // the half-sizes the cut box can take
+constexpr int MAXHALF = 156;
+
+// Colour indexes 0-15, row by row from the top left.
+struct image {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> index;
+  std::uint8_t& at(int x, int y) { return index[static_cast<std::size_t>(y) * w + x]; }
+  std::uint8_t at(int x, int y) const { return index[static_cast<std::size_t>(y) * w + x]; }
+};
+
+image blank(int w, int h);
+
+// Width 2a and height floor(1.5a) of a block of half-size a.
+int blockwidth(int a);
+int blockheight(int a);
+
+// The EGA colour nearest to (r, g, b) by squared distance, the lower index on a tie; a pixel less
+// than half opaque (alpha below 128) is black.
+int nearest(int r, int g, int b, int alpha);
+// Every pixel of an RGBA image, w x h, mapped with nearest.
+image fromrgba(const std::vector<std::uint8_t>& rgba, int w, int h);
+
+// The 640 x 350 screen a picture file draws: records outside the save area are left out, so every
+// row outside it stays black. False with a reason for a file that ends before its terminator.
+bool readpicture(const std::string& bytes, image& screen, std::string& error);
+// The bytes the program saves for this screen (640 x 350): rows 15-335 only.
+std::string writepicture(const image& screen);
+
+// A block file as an image of its own size; a record (x, y) counts y upward from the bottom row.
+// False with a reason for a file without a plausible header or ending before its terminator.
+bool readblock(const std::string& bytes, image& block, std::string& error);
+// The bytes the program cuts for this block; its size must be that of a half-size.
+std::string writeblock(const image& block, int a);
+
+// An image of any size on the screen: 640 x 350 pixel for pixel, any other size at the top left of
+// the save area. cropped tells whether part of the image was left out.
+image toscreen(const image& in, bool& cropped);
+// The largest block of half-size 5-156 that the image fills, with the image centred on it; a smaller
+// image than the smallest block is centred on a black one (padded). Sets a; cropped as above.
+image toblock(const image& in, int& a, bool& cropped, bool& padded);
+
+}  // namespace convert
