@@ -1,0 +1,420 @@
+// The screen: pixels in plane and screen coordinates, the text cells, the legends and the
+// messages of the message line with their padded lengths.
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "loop/loop.h"
+#include "pc/bios.h"
+#include "pc/ega.h"
+#include "pc/machine.h"
+#include "screen/screen.h"
+#include "tests/front.h"
+
+namespace {
+
+using tintora::i16;
+
+void graphics() {
+  pc::reset();
+  tintora::setmode(16);
+}
+
+// Every pixel of the screen in one colour, straight into the planes.
+void fillscreen(int colour) {
+  for (int i = 0; i < 4; i++)
+    for (int o = 0; o < 28000; o++) pc::plane[i][o] = (colour >> i & 1) ? 0xFF : 0x00;
+}
+
+// First pixel of the screen that is not as expected, or empty.
+std::string screendiff(const std::function<int(int, int)>& want) {
+  for (int y = 0; y < 350; y++)
+    for (int x = 0; x < 640; x++)
+      if (pc::pixel(x, y) != want(x, y))
+        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(pc::pixel(x, y)) +
+               ", expected " + std::to_string(want(x, y));
+  return "";
+}
+
+// Display memory writes as the program makes them, with the registers that steer them.
+struct memwriteentry {
+  std::uint16_t offset;
+  std::uint8_t value, mapmask, bitmask;
+};
+std::vector<memwriteentry> memwrites;
+void recordwrite(std::uint16_t offset, std::uint8_t value) {
+  memwrites.push_back({offset, value, pc::seqreg[pc::SC_MAPMASK], pc::gcreg[pc::GC_BITMASK]});
+}
+struct watch {
+  watch() {
+    memwrites.clear();
+    pc::memwrite = recordwrite;
+  }
+  ~watch() { pc::memwrite = nullptr; }
+};
+
+// ---------------------------------------------------------------- plane to screen
+
+TEST(PlaneToScreen, RowsOfTheMappingTable) {
+  const struct {
+    int y, py;
+  } rows[] = {{242, 0}, {223, 13}, {222, 14}, {220, 16}, {2, 174},     {1, 175},
+              {0, 175}, {-1, 176}, {-2, 177}, {-215, 332}, {-220, 335}, {-239, 349}};
+  for (auto r : rows) {
+    graphics();
+    tintora::plots(0, static_cast<i16>(r.y), 9);
+    EXPECT_EQ(screendiff([&](int x, int y) { return x == 319 && y == r.py ? 9 : 0; }), "") << "plots(0, " << r.y << ", 9)";
+    EXPECT_EQ(tintora::readpixel(0, static_cast<i16>(r.y)), 9) << "readpixel(0, " << r.y << ")";
+  }
+}
+
+TEST(PlaneToScreen, ColumnsRunFromMinus319To320) {
+  const struct {
+    int x, px;
+  } cols[] = {{-319, 0}, {-1, 318}, {0, 319}, {1, 320}, {320, 639}};
+  for (auto c : cols) {
+    graphics();
+    tintora::plots(static_cast<i16>(c.x), -2, 12);
+    EXPECT_EQ(screendiff([&](int x, int y) { return x == c.px && y == 177 ? 12 : 0; }), "") << "plots(" << c.x << ", -2, 12)";
+  }
+}
+
+TEST(PlaneToScreen, ProductBeyondSixteenBitsWraps) {
+  // y * 93 taken as a signed 16-bit number: 353 * 93 = 32,829 becomes -32,707, row 431;
+  // -353 * 93 becomes 32,707, row -80, and 80 * -80 + 40 cut to 16 bits is 59,176.
+  const struct {
+    int y;
+    std::uint16_t offset;
+  } cases[] = {{353, 34520}, {-353, 59176}, {352, 59176}};
+  for (auto c : cases) {
+    graphics();
+    watch w;
+    tintora::plots(1, static_cast<i16>(c.y), 15);
+    ASSERT_EQ(memwrites.size(), 2u) << "plots(1, " << c.y << ", 15)";
+    for (const auto& m : memwrites) {
+      EXPECT_EQ(m.offset, c.offset) << "plots(1, " << c.y << ", 15)";
+      EXPECT_EQ(m.bitmask, 0x80) << "plots(1, " << c.y << ", 15)";
+    }
+  }
+}
+
+// ---------------------------------------------------------------- screen pixels off the row
+
+TEST(ScreenPixels, OffsetsOfNegativeAndTooLargeColumns) {
+  const struct {
+    int px, py;
+    int tx, ty;  // the pixel reached, or -1 when the mask is 0
+  } cases[] = {
+      {640, 100, 0, 101},  {647, 100, 7, 101},   {700, 100, 60, 101}, {-8, 100, 632, 99}, {-16, 100, 624, 99},
+      {-1, 100, -1, -1},   {-7, 100, -1, -1},    {-9, 100, -1, -1},   {-15, 100, -1, -1}, {639, 349, 639, 349},
+  };
+  using plotfn = void (*)(i16, i16, i16);
+  using readfn = i16 (*)(i16, i16);
+  const struct {
+    const char* name;
+    plotfn plot;
+    readfn read;
+  } routines[] = {{"quickplot", tintora::quickplot, tintora::quickread},
+                  {"blockplot", tintora::blockplot, tintora::blockread}};
+  for (auto r : routines)
+    for (auto c : cases) {
+      graphics();
+      fillscreen(6);
+      const std::string what = std::string(r.name) + "(" + std::to_string(c.px) + ", " + std::to_string(c.py) + ")";
+      EXPECT_EQ(r.read(static_cast<i16>(c.px), static_cast<i16>(c.py)), c.tx < 0 ? 0 : 6) << what << ", read before";
+      r.plot(static_cast<i16>(c.px), static_cast<i16>(c.py), 9);
+      EXPECT_EQ(screendiff([&](int x, int y) { return x == c.tx && y == c.ty ? 9 : 6; }), "") << what;
+      EXPECT_EQ(r.read(static_cast<i16>(c.px), static_cast<i16>(c.py)), c.tx < 0 ? 0 : 9) << what << ", read after";
+    }
+}
+
+TEST(ScreenPixels, PlaneColumnMinus320ChangesNothingAndReadsZero) {
+  graphics();
+  fillscreen(15);
+  tintora::plots(-320, 10, 9);
+  EXPECT_EQ(screendiff([](int, int) { return 15; }), "");
+  EXPECT_EQ(tintora::readpixel(-320, 10), 0);
+}
+
+TEST(ScreenPixels, WriteSetsItsPixelAndKeepsTheOtherSevenOfTheByte) {
+  // Screen pixels 80-87 of row 50 share one byte; plane (-236, 173) is screen (83, 50).
+  for (int k = 0; k < 16; k++)
+    for (int bit = 0; bit < 8; bit++) {
+      graphics();
+      for (int i = 0; i < 8; i++) tintora::quickplot(static_cast<i16>(80 + i), 50, static_cast<i16>(i + 8 * (k & 1)));
+      tintora::plots(static_cast<i16>(80 + bit - 319), 173, static_cast<i16>(k));
+      for (int i = 0; i < 8; i++) {
+        const int want = i == bit ? k : i + 8 * (k & 1);
+        ASSERT_EQ(pc::pixel(80 + i, 50), want) << "colour " << k << " at pixel " << 80 + bit << ": pixel " << 80 + i;
+      }
+      ASSERT_EQ(tintora::readpixel(static_cast<i16>(80 + bit - 319), 173), k) << "colour " << k << " at " << 80 + bit;
+      ASSERT_EQ(tintora::quickread(static_cast<i16>(80 + bit), 50), k) << "colour " << k << " at " << 80 + bit;
+    }
+}
+
+TEST(ScreenPixels, WriteGoesThroughTheRegistersInItsOrder) {
+  graphics();
+  watch w;
+  tintora::quickplot(100, 50, 5);
+  ASSERT_EQ(memwrites.size(), 2u);
+  EXPECT_EQ(memwrites[0].offset, 4012);
+  EXPECT_EQ(memwrites[0].value, 0x00);
+  EXPECT_EQ(memwrites[0].mapmask, 0x0F);
+  EXPECT_EQ(memwrites[0].bitmask, 0x08);
+  EXPECT_EQ(memwrites[1].offset, 4012);
+  EXPECT_EQ(memwrites[1].value, 0xFF);
+  EXPECT_EQ(memwrites[1].mapmask, 0x05);
+  EXPECT_EQ(memwrites[1].bitmask, 0x08);
+  EXPECT_EQ(pc::seqreg[pc::SC_MAPMASK], 0x0F) << "map mask afterwards";
+  EXPECT_EQ(pc::gcreg[pc::GC_DATAROTATE], 0x00) << "function select afterwards";
+  EXPECT_EQ(pc::gcreg[pc::GC_BITMASK], 0xFF) << "bit mask afterwards";
+}
+
+TEST(ScreenPixels, ReadWritesNothingAndLeavesReadMapThree) {
+  graphics();
+  tintora::quickplot(200, 20, 10);
+  watch w;
+  EXPECT_EQ(tintora::quickread(200, 20), 10);
+  EXPECT_TRUE(memwrites.empty());
+  EXPECT_EQ(pc::gcreg[pc::GC_READMAP], 3);
+  EXPECT_EQ(pc::gcreg[pc::GC_MODE], 0);
+}
+
+// ---------------------------------------------------------------- text cells
+
+std::string celldiff(int column, int row, int ch, int fg, int bg = 0) {
+  for (int y = 0; y < 14; y++)
+    for (int x = 0; x < 8; x++) {
+      const int want = (pc::glyphs[static_cast<std::uint8_t>(ch)][y] & (0x80 >> x)) ? fg : bg;
+      const int got = pc::pixel(8 * column + x, 14 * row + y);
+      if (got != want)
+        return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") pixel (" + std::to_string(x) +
+               ", " + std::to_string(y) + "): " + std::to_string(got) + ", expected " + std::to_string(want);
+    }
+  return "";
+}
+
+TEST(TextCells, WritecharXorOverTheSameGlyphLeavesTheCellBlack) {
+  graphics();
+  tintora::cursor(12, 9);
+  tintora::writechar('M', 14);
+  EXPECT_EQ(celldiff(12, 9, 'M', 14), "");
+  tintora::writechar('M', 14 + 128);
+  EXPECT_EQ(celldiff(12, 9, ' ', 0), "");
+  EXPECT_EQ(pc::curcol, 12);
+  EXPECT_EQ(pc::currow, 9);
+}
+
+TEST(TextCells, ClscreenBlanksEverythingAndHomesTheCursor) {
+  graphics();
+  fillscreen(13);
+  tintora::cursor(30, 10);
+  tintora::writechar('A', 4);
+  tintora::clscreen();
+  EXPECT_EQ(pc::videomode, 16);
+  EXPECT_EQ(screendiff([](int, int) { return 0; }), "");
+  EXPECT_NE(pc::textcell[10][30], 'A');
+  EXPECT_EQ(pc::curcol, 0);
+  EXPECT_EQ(pc::currow, 0);
+}
+
+// ---------------------------------------------------------------- legends
+
+// The colour of each legend character: key names in their own colours, the rest light grey.
+std::vector<int> legendcolours(const std::string& text) {
+  const struct {
+    const char* key;
+    int colour;
+  } keys[] = {{"F1-", 3}, {"F2-", 4}, {"F3-", 5}, {"F4-", 6}, {"F5-", 9},
+              {"F6-", 10}, {"F7-", 11}, {"F8-", 12}, {"F9-", 13}, {"F10-", 14}};
+  std::vector<int> colours(text.size(), 7);
+  for (auto k : keys) {
+    const std::size_t at = text.find(k.key);
+    for (std::size_t i = at; i < at + std::string(k.key).size() - 1; i++) colours[i] = k.colour;
+  }
+  return colours;
+}
+
+TEST(Legend, BothLegendsCellByCell) {
+  const struct {
+    const char* name;
+    void (*draw)();
+    std::string text;
+  } legends[] = {
+      {"funcline", tintora::funcline,
+       "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls "},
+      {"func1line", tintora::func1line,
+       "F1-Draw F2-Line F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls "},
+  };
+  for (const auto& l : legends) {
+    ASSERT_EQ(l.text.size(), 80u);
+    graphics();
+    fillscreen(1);
+    l.draw();
+    const std::vector<int> colours = legendcolours(l.text);
+    for (int k = 0; k < 80; k++) {
+      EXPECT_EQ(static_cast<char>(pc::textcell[24][k]), l.text[k]) << l.name << ", cell " << k;
+      EXPECT_EQ(celldiff(k, 24, l.text[k], colours[k]), "") << l.name;
+    }
+  }
+  graphics();
+  tintora::funcline();
+  EXPECT_EQ(celldiff(0, 24, 'F', 3), "");
+  EXPECT_EQ(celldiff(1, 24, '1', 3), "");
+  EXPECT_EQ(celldiff(2, 24, '-', 7), "");
+  EXPECT_EQ(celldiff(72, 24, 'F', 14), "");
+  EXPECT_EQ(celldiff(74, 24, '0', 14), "");
+  EXPECT_EQ(celldiff(75, 24, '-', 7), "");
+}
+
+// ---------------------------------------------------------------- messages and their padding
+
+// The program in this process. Each step runs when the program next waits for a key, then queues its keys;
+// when the steps are used up the program is stopped where it waits.
+struct step {
+  std::function<void()> action;
+  std::vector<int> keys;
+};
+std::vector<step> steps;
+std::size_t nextstep = 0;
+
+void feed() {
+  while (nextstep < steps.size() && !pc::keywaiting()) {
+    const step& s = steps[nextstep++];
+    if (s.action) s.action();
+    harness::keys(s.keys);
+  }
+}
+
+void play(std::vector<step> s) {
+  pc::reset();
+  tintora::row = 1;
+  tintora::column = 1;
+  tintora::t = 10;
+  tintora::safe.fill(0);
+  tintora::safety.fill(0);
+  steps = std::move(s);
+  nextstep = 0;
+  harness::source = feed;
+  harness::keys({' '});
+  try {
+    tintora::main();
+    ADD_FAILURE() << "the program ended";
+  } catch (const harness::nokeys&) {
+  }
+  harness::source = nullptr;
+}
+
+// Keys written as a script: names, single characters, and NAME*N.
+std::vector<int> keys(const std::string& text) {
+  const struct {
+    const char* name;
+    int scan;
+  } ext[] = {{"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79},
+             {"PgUp", 73}, {"PgDn", 81}, {"F1", 59},   {"F2", 60},    {"F10", 68}};
+  std::vector<int> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string token = text.substr(at, end - at);
+    at = end + 1;
+    if (token.empty()) continue;
+    int times = 1;
+    if (const std::size_t star = token.find('*'); star != std::string::npos) {
+      times = std::stoi(token.substr(star + 1));
+      token = token.substr(0, star);
+    }
+    std::vector<int> codes;
+    if (token == "Enter") codes = {13};
+    else if (token == "Esc") codes = {27};
+    else if (token.size() == 1) codes = {static_cast<unsigned char>(token[0])};
+    for (auto e : ext)
+      if (token == e.name) codes = {0, e.scan};
+    EXPECT_FALSE(codes.empty()) << "test key " << token;
+    for (int i = 0; i < times; i++) out.insert(out.end(), codes.begin(), codes.end());
+  }
+  return out;
+}
+
+// An X in cells 0-78 of the message line, the cursor left where it was.
+void fillx() {
+  const int col = pc::curcol, row = pc::currow;
+  for (int c = 0; c < 79; c++) {
+    pc::setcursor(0, static_cast<std::uint8_t>(c), 0);
+    pc::writecharattr(0, 'X', 7, 1);
+  }
+  pc::setcursor(0, static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row));
+}
+
+std::string padded(const std::string& text, std::size_t width) {
+  std::string s = text;
+  s.resize(width, ' ');
+  s.resize(79, 'X');
+  return s;
+}
+
+TEST(MessageLine, MessagesCoverExactlyTheirPaddedLength) {
+  // '~' marks a cell blanked by a tab: black, whatever the record holds.
+  const std::string plot11 = "Plot first point at 1 1";
+  const std::string plotfar = "Plot first point at -109 -109";
+  const std::string clearq = "Do you really want to clear screen? (y or n) ";
+  const struct {
+    const char* name;
+    const char* before;  // keys, then the message line is filled with X
+    const char* after;   // keys after the fill
+    std::string row0;    // cells 0-78 afterwards
+    char letter;
+  } cases[] = {
+      {"ClearQuestion", "", "F10", padded(clearq, 70), 'L'},
+      {"ClearAnsweredNo", "", "F10 n", padded("Line mode", 71), 'L'},
+      {"ClearAnsweredNoPending", "End*11 Enter", "F10 n", padded(plotfar, 75), 'L'},
+      {"ExitQuestion", "", "Esc", padded("Do you really want to exit? (y or n)", 70), 'L'},
+      {"ExitAnsweredNo", "", "Esc n", padded("Line mode", 71), 'L'},
+      {"FirstPoint", "", "Enter", padded(plot11, 69), 'L'},
+      {"FirstPointFar", "End*11", "Enter", padded(plotfar, 75), 'L'},
+      {"FirstPointMinusNine", "End", "Enter", padded("Plot first point at -9 -9", 71), 'L'},
+      {"ColourPrompt", "Enter Right", "Enter", padded("Enter color (Color 0 erases) ", 71), 'L'},
+      {"InvalidColour", "Enter Right Enter", "1 6 Enter", padded("Invalid color enter again or ESC ", 71), 'L'},
+      {"LineDrawn", "Enter Right Enter", "5 Enter", padded("Line mode", 70), 'L'},
+      {"LineCancelledAtColour", "Enter Right Enter", "Esc", padded("Line Cancelled", 70), 'L'},
+      {"LineCancelled", "Enter Right", "Esc", padded("Line Cancelled", 71), 'L'},
+      {"SpeedPrompt", "", "s", padded("Enter cursor speed (1-100) ", 71), 'L'},
+      {"InvalidSpeed", "s", "0 Enter", padded("Invalid speed enter again or ESC ", 71), 'L'},
+      {"SpeedSet", "s", "5 Enter", padded("Line mode", 71), 'L'},
+      {"SpeedSetPending", "End*11 Enter s", "5 Enter", padded(plotfar, 75), 'L'},
+      {"SpeedCancelled", "S", "Esc", padded("Line mode", 71), 'L'},
+      {"CircleModeEntered", "", "F2", padded("You are now in circle mode, ESC or F2 exit", 71), 'C'},
+      {"CircleModeLeft", "F2", "Esc", padded("Line Mode", 71), 'L'},
+      {"CircleModeLeftByF2", "F2", "F2", padded("Line Mode", 71), 'L'},
+      {"CircleSpeedSet", "F2 s", "5 Enter", padded("Circle mode", 71), 'C'},
+      {"CircleFirstPoint", "F2 End*11", "Enter", padded(plotfar, 75), 'C'},
+      {"CircleCancelled", "F2 Enter Right", "Esc", padded("Circle Cancelled", 71), 'C'},
+      {"CircleCancelledByF2", "F2 Enter Right", "F2", padded("Circle Cancelled", 71), 'C'},
+      {"CircleCancelledAtColour", "F2 Enter Right Enter", "Esc", padded("Circle Cancelled", 71), 'C'},
+      {"CircleDrawn", "F2 Enter Right Enter", "5 Enter", padded("Circle mode", 71), 'C'},
+      {"CircleTooBig", "F2 Enter Right*21 Enter", "5 Enter", padded("Circle too big", 71), 'C'},
+      {"CircleClearQuestion", "F2", "F10", padded(clearq + std::string(19, '~') + "      ", 70), 'C'},
+      {"CircleClearAnsweredNo", "F2", "F10 n", padded("Circle mode", 71), 'C'},
+      {"CircleClearAnsweredNoPending", "F2 End*11 Enter", "F10 n", padded(plotfar, 75), 'C'},
+  };
+  for (const auto& c : cases) {
+    play({{nullptr, keys(c.before)}, {fillx, keys(c.after)}});
+    std::string got;
+    for (int k = 0; k < 79; k++) got += static_cast<char>(pc::textcell[0][k]);
+    std::string want = c.row0;
+    for (int k = 0; k < 79; k++)
+      if (want[k] == '~') got[k] = '~';
+    EXPECT_EQ(got, want) << c.name;
+    for (int k = 0; k < 79; k++) {
+      const std::string d = celldiff(k, 0, want[k] == '~' ? ' ' : want[k], 7);
+      if (!d.empty()) {
+        ADD_FAILURE() << c.name << ": " << d;
+        break;
+      }
+    }
+    EXPECT_EQ(static_cast<char>(pc::textcell[0][79]), c.letter) << c.name << ": mode letter";
+    EXPECT_EQ(celldiff(79, 0, c.letter, 7), "") << c.name << ": mode letter";
+  }
+}
+
+}  // namespace
