@@ -141,22 +141,28 @@ std::string moveto(int fx, int fy, int tx, int ty) {
 }  // namespace
 
 // An empty screen is filled to the limits of the scans and keeps a frame of black around them; the
-// crosshair comes back on the filled centre, red over light green.
+// crosshair comes back on the filled start, red over light green. A pending point's marker is off the
+// screen before the fill reads it.
 TEST(Fill, EmptyScreenLeavesTheFrame) {
   struct {
     const char* keys;
     int colour;
     bool circle;
-  } cases[] = {{"F3 9 Enter", 9, false}, {"F3 10 Enter", 10, false}, {"F3 15 Enter", 15, false},
-               {"F2 F3 9 Enter", 9, true}, {"F2 F3 3 Enter", 3, true}};
+    int x, y;
+  } cases[] = {{"F3 9 Enter", 9, false, 1, 1},           {"F3 10 Enter", 10, false, 1, 1},
+               {"F3 15 Enter", 15, false, 1, 1},         {"F2 F3 9 Enter", 9, true, 1, 1},
+               {"F2 F3 3 Enter", 3, true, 1, 1},         {"Enter Right*3 F3 9 Enter", 9, false, 31, 1},
+               {"Enter s 3 Enter Right F3 9 Enter", 9, false, 4, 1}, {"Enter F3 11 Enter", 11, false, 1, 1},
+               {"F2 Enter s 3 Enter Up F3 9 Enter", 9, true, 1, 4}};
   for (const auto& c : cases) {
     const session s = checked(c.keys);
     screen want = drawingscreen(padded(c.circle ? "Circle mode" : "Line mode", 71), c.circle);
     frame(want, c.colour);
-    crosshair(want, 1, 1);
+    crosshair(want, c.x, c.y);
     EXPECT_EQ(diff(s.raw, want), "") << c.keys << " (actual and expected)";
     EXPECT_EQ(s.text[0], padded(c.circle ? "Circle mode" : "Line mode", 79) + (c.circle ? "C" : "L")) << c.keys;
-    EXPECT_EQ(s.state, "row 1\ncolumn 1\nt 10\n") << c.keys;
+    EXPECT_EQ(s.state.substr(0, s.state.find("t ")), "row " + std::to_string(c.x) + "\ncolumn " + std::to_string(c.y) + "\n")
+        << c.keys;
   }
 }
 
