@@ -357,6 +357,38 @@ TEST(Entry, EscapeAtTheColourPrompt) {
   EXPECT_EQ(taken.text[12], padded(std::string(40, ' ') + "X", 80));
 }
 
+// At the colour prompt and at the question the mark is up, the crosshair down, the letter E stands in
+// the last cell of the message line, and the colour bar stays on the legend line until the hint.
+TEST(Entry, ColourBarUntilTheHint) {
+  const std::string bar = " 1    2    3    4    5    6    7    8    9    10    11    12    13    14    15 ";
+  struct {
+    const char* keys;
+    const char* message;
+  } cases[] = {{"F4", "Enter color (Color 0 erases) "},
+               {"F4 12 Enter", "Would you like to leave the background colors? (y, n) "},
+               {"Enter Right F4 16 Enter", "Invalid color enter again or ESC "}};
+  for (const auto& c : cases) {
+    const session s = checked(c.keys);
+    screen want(640 * 350, 0);
+    write(want, 0, 0, c.message, 7);
+    write(want, 79, 0, "E", 7);
+    write(want, 0, 24, bar, 7);
+    for (int k = 1; k <= 15; k++) {
+      const int left = k <= 9 ? 40 * (k - 1) : 360 + 48 * (k - 10);
+      const int right = k <= 9 ? 40 * (k - 1) + 16 : 384 + 48 * (k - 10);
+      for (int py = 338; py <= 346; py++)
+        for (int i = 0; i < 8; i++) {
+          put(want, left + i, py, k);
+          put(want, right + i, py, k);
+        }
+    }
+    mark(want, c.keys[1] == 'n' ? 41 : 40, 12);
+    EXPECT_EQ(diff(s.raw, want), "") << c.keys << " (actual and expected)";
+    EXPECT_EQ(s.text[0], padded(c.message, 79) + "E") << c.keys;
+    EXPECT_EQ(s.text[24], bar + " ") << c.keys;
+  }
+}
+
 // In circle mode the circle legend, "Circle mode" and the letter C come back.
 TEST(Entry, CircleModeComesBack) {
   const session s = checked("F2 Enter Right F4 12 Enter n A Esc");
