@@ -66,11 +66,12 @@ struct printer {
 
   int byte(std::size_t i) const { return static_cast<std::uint8_t>(in[i]); }
 
-  void skip(std::size_t offset, int b) {
-    if (r.skipped++ == 0) {
+  void skip(std::size_t offset, std::size_t n = 1) {
+    if (r.skipped == 0) {
       r.first = static_cast<long>(offset);
-      r.firstbyte = b;
+      r.firstbyte = byte(offset);
     }
+    r.skipped += static_cast<long>(n);
   }
 
   // Hands out the pages before page `to`, where the head now is. Past MAXPAGES nothing is kept.
@@ -174,8 +175,9 @@ struct printer {
         const int m = byte(p);
         const graphics g = mode(m);
         if (g.dots) return bitimage(p + 1, g.bytes, &g);
-        skip(i - 1, 0x1B);
-        return bitimage(p + 1, unknownbytes(m), nullptr);
+        const std::size_t end = bitimage(p + 1, unknownbytes(m), nullptr);
+        skip(i - 1, end - (i - 1));
+        return end;
       }
       case '^': {  // nine-needle graphics: two bytes a column, the ninth needle in bit 7 of the second
         if (left(p) < 1) return truncated();
@@ -243,7 +245,7 @@ struct printer {
       }
       case '.': return raster(p);
       default:
-        skip(i - 1, 0x1B);
+        skip(i - 1, 2);
         return p;
     }
   }
@@ -257,7 +259,7 @@ struct printer {
     std::size_t i = p + 6;
     if (coding == 0) return left(i) < need ? truncated() : i + need;
     if (coding != 1) {
-      skip(p - 2, 0x1B);
+      skip(p - 2, i - (p - 2));
       return i;
     }
     for (std::size_t got = 0; got < need;) {
@@ -290,7 +292,7 @@ struct printer {
         case 0x7F:
           break;
         default:
-          skip(here, b);
+          skip(here);
           if (b >= 0x20) x += CHARW;
       }
     }
