@@ -107,10 +107,13 @@ int topng(const std::string& in, kind k, const std::string& out) {
 }
 
 int frompng(const std::string& in, kind k, const std::string& out) {
+  // The signature first, so that a file of some other kind is named as such and not as damaged.
+  std::string head, error;
+  if (!readbytes(in, head, error)) return fail(in, error);
+  if (head.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return fail(in, "not a PNG file");
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
-  std::string error;
-  if (!png::readrgba(in, rgba, w, h, error)) return fail(in, error);
+  if (!png::readrgba(in, rgba, w, h, error)) return fail(in, "damaged PNG file (" + error + ")");
   const convert::image source = convert::fromrgba(rgba, w, h);
   const std::string size = std::to_string(w) + " x " + std::to_string(h);
   std::string bytes;

@@ -391,15 +391,15 @@ TEST(ConvertErrors, DamagedInputsLeaveNoOutput) {
     const char* says;  // part of the message
   } cases[] = {
       {{"missing.pcs", "out.png"}, "missing.pcs: No such file"},
-      {{"missing.png", "out.pcs"}, "missing.png"},
+      {{"missing.png", "out.pcs"}, "missing.png: No such file"},
       {{"short.pcs", "out.png"}, "short.pcs: not a complete picture file"},
       {{"noend.pcs", "out.png"}, "noend.pcs: not a complete picture file: ends before its end record"},
       {{"garbage.pcs", "out.png"}, "garbage.pcs: not a complete picture file"},
       {{"empty.pcs", "out.png"}, "empty.pcs: not a complete picture file"},
       {{"badhead.cat", "out.png"}, "badhead.cat: not a complete block file: gives the half-size 0"},
       {{"noend.cat", "out.png"}, "noend.cat: not a complete block file"},
-      {{"text.png", "out.pcs"}, "text.png:"},
-      {{"cut.png", "out.cat"}, "cut.png:"},
+      {{"text.png", "out.pcs"}, "text.png: not a PNG file"},
+      {{"cut.png", "out.cat"}, "cut.png: damaged PNG file"},
       {{"picture.bmp", "out.png"}, "picture.bmp: unknown extension"},
       {{"whole.png", "out.jpg"}, "out.jpg: unknown extension"},
       {{"good.pcs", "out.cat"}, "one of the two must be .png"},
