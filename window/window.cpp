@@ -1,2 +1,300 @@
-// Placeholder until the window lands.
-int main() { return 1; }
+// tintora: the paint program in a window. The program runs on this, the main thread, as it ran on the
+// PC; whenever it looks for a key or pauses, the window takes in its events and shows the screen.
+// A program waiting for a key sleeps in the event wait, so an idle window costs nothing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include "host/options.h"
+#include "host/png.h"
+#include "loop/loop.h"
+#include "pc/machine.h"
+#include "window/window.h"
+
+namespace window {
+
+namespace {
+
+SDL_Window* win = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+bool stale = true;   // the program may have drawn since the screen was last shown
+Uint64 shown = 0;    // SDL ticks when it was
+
+constexpr Uint64 frame = 16;  // ms: a program that polls the keyboard is shown about 60 times a second
+
+[[noreturn]] void nodisplay(const std::string& why) {
+  std::cerr << "tintora: no display available (" << why << "); use tintora-replay to run a script without one\n";
+  std::exit(1);
+}
+
+// SDL falls back on drivers that draw into memory when it finds no display; a window there would
+// run unseen, so they count as no display unless asked for by name.
+void startvideo() {
+  // Looking for a display, SDL asks libwayland, which complains on stderr when there is no desktop
+  // session; what went wrong is in SDL's error anyway.
+  const int err = dup(2);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (err >= 0 && null >= 0) dup2(null, 2);
+  const int started = SDL_Init(SDL_INIT_VIDEO);
+  if (err >= 0 && null >= 0) dup2(err, 2);
+  if (err >= 0) close(err);
+  if (null >= 0) close(null);
+  if (started != 0) nodisplay(SDL_GetError());
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    SDL_Quit();
+    nodisplay("no X11 or Wayland display found");
+  }
+}
+
+// The EGA monitor showed its 640 x 350 pixels on a 4:3 tube; the picture keeps that shape and is
+// centred in the window with black bars.
+SDL_Rect picture() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  SDL_Rect r;
+  r.w = std::min(w, h * 4 / 3);
+  r.h = r.w * 3 / 4;
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+bool maketexture() {
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              pc::SCREENW, pc::SCREENH);
+  return texture != nullptr;
+}
+
+void show() {
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
+  pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < pc::SCREENH; y++) {
+      auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < pc::SCREENW; x++) line[x] = 0xFF000000u | pc::palette[screen[y * pc::SCREENW + x]];
+    }
+    SDL_UnlockTexture(texture);
+  }
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Rect r = picture();
+  SDL_RenderCopy(renderer, texture, nullptr, &r);
+  SDL_RenderPresent(renderer);
+  stale = false;
+  shown = SDL_GetTicks64();
+}
+
+// Closing the window loses the picture unless it was saved, so only Yes ends the program.
+void closing() {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                  win,
+                                  "Tintora",
+                                  "Quit Tintora? The picture has not been saved.",
+                                  2,
+                                  buttons,
+                                  nullptr};
+  int answer = 0;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    std::cerr << "tintora: cannot ask before closing (" << SDL_GetError() << "); ESC y leaves the program\n";
+    return;
+  }
+  if (answer != 1) return;
+  pc::closeprinters();
+  SDL_Quit();
+  std::exit(0);
+}
+
+void handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      keydown(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      typed(e.text.text);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+        show();
+      break;
+    case SDL_RENDER_DEVICE_RESET:  // the texture went with the device
+      SDL_DestroyTexture(texture);
+      if (!maketexture()) nodisplay(SDL_GetError());
+      show();
+      break;
+    case SDL_QUIT:
+      closing();
+      break;
+    default:
+      break;
+  }
+}
+
+void drain() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+// Waits for events until the ms are up, or until a key is in the ring when that ends the wait.
+void pass(int ms, bool keyends) {
+  const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(ms);
+  for (;;) {
+    drain();
+    if (keyends && pc::keywaiting()) return;
+    if (stale) show();
+    const Uint64 now = SDL_GetTicks64();
+    if (now >= end) return;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now))) handle(e);
+  }
+}
+
+// Opens at a 4:3 size that fits the desktop, leaving room for the desktop's own bars.
+void openwindow() {
+  SDL_Rect desk{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &desk);
+  constexpr std::array<std::array<int, 2>, 3> sizes = {{{960, 720}, {800, 600}, {640, 480}}};
+  int w = 0, h = 0;
+  for (const auto& [cw, ch] : sizes) {
+    w = cw;
+    h = ch;
+    if (cw <= desk.w && ch <= desk.h) break;
+  }
+  if (w > desk.w || h > desk.h) {
+    w = std::max(320, std::min(desk.w, desk.h * 4 / 3) * 9 / 10);
+    h = w * 3 / 4;
+  }
+  win = SDL_CreateWindow("Tintora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!win) nodisplay(SDL_GetError());
+  SDL_SetWindowMinimumSize(win, 320, 240);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels, as on the tube
+  renderer = SDL_CreateRenderer(win, -1, 0);
+  if (!renderer) nodisplay(SDL_GetError());
+  if (!maketexture()) nodisplay(SDL_GetError());
+  SDL_StartTextInput();
+  show();
+}
+
+}  // namespace
+
+void togglefullscreen() {
+  const bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  show();
+}
+
+void screenshot() {
+  std::string name;
+  struct stat st;
+  for (int n = 1;; n++) {
+    std::array<char, 32> b{};
+    std::snprintf(b.data(), b.size(), "tintora-%03d.png", n);
+    name = b.data();
+    if (stat(name.c_str(), &st) != 0) break;
+  }
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
+  pc::screenshot(screen);
+  std::string error;
+  if (png::writeindexed(name, screen.data(), pc::SCREENW, pc::SCREENH, error))
+    std::cout << "tintora: screenshot saved as " << name << std::endl;
+  else
+    std::cerr << "tintora: " << error << "\n";
+}
+
+}  // namespace window
+
+namespace pc {
+
+void fe_wait() {
+  window::drain();
+  while (!keywaiting()) {
+    if (window::stale) window::show();
+    SDL_Event e;
+    if (SDL_WaitEvent(&e))
+      window::handle(e);
+    else
+      SDL_Delay(10);  // the event queue failed: retry without spinning
+    window::drain();
+  }
+  window::stale = true;
+}
+
+void fe_poll() {
+  window::stale = true;
+  window::drain();
+  if (SDL_GetTicks64() - window::shown >= window::frame) window::show();
+}
+
+void fe_delay(int ms) {
+  window::stale = true;
+  window::pass(ms, true);
+  window::stale = true;
+}
+
+void fe_idle(int ms) {
+  window::stale = true;
+  window::pass(ms, false);
+  window::stale = true;
+}
+
+}  // namespace pc
+
+int main(int argc, char** argv) {
+  options::parsed o;
+  const options::spec spec = {
+      "tintora",
+      "[OPTION]...",
+      "Opens Tintora, the keyboard-driven 16-colour paint program, in a window.",
+      {{"lpt1", "FILE", "where printer 1 sends its bytes (default: lpt1.prn here)"},
+       {"lpt2", "FILE", "where printer 2 sends its bytes (default: lpt2.prn here)"},
+       {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn here)"},
+       {"record", "FILE", "write every key the program reads to FILE, as a script for tintora-replay"}},
+      0};
+  if (!options::parse(spec, argc, argv, o)) return o.exitcode;
+
+  std::array<char, 4096> cwd{};
+  if (!getcwd(cwd.data(), cwd.size())) {
+    std::cerr << "tintora: cannot tell the current directory\n";
+    return 1;
+  }
+  const std::string here = cwd.data();
+  pc::reset();
+  for (int i = 0; i < 3; i++) {
+    const std::string v = o.value("lpt" + std::to_string(i + 1));
+    if (!v.empty()) pc::lptpath[i] = v[0] == '/' ? v : here + "/" + v;
+  }
+  options::printerfolders(argv[0]);
+
+  if (o.has("record")) {
+    std::string error;
+    if (!window::record(o.value("record"), error)) {
+      std::cerr << "tintora: " << error << "\n";
+      return 1;
+    }
+  }
+
+  // A signal ends the program as signals do; only the window's close button asks first.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  window::startvideo();
+  window::openwindow();
+
+  tintora::main();
+  pc::closeprinters();
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,355 @@
+// The window, driven as a user drives it: a private X server, keys through xdotool, and what the
+// window shows read back from the X screen and held against tintora-replay on the same keys.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include "host/png.h"
+#include "pc/machine.h"
+#include "tests/window/xserver.h"
+
+namespace {
+
+using xtest::geometry;
+using xtest::shot;
+
+// One key as xdotool names it, and as the key script names the codes the program should get.
+struct key {
+  const char* xdo;
+  const char* token;
+};
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writefile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string colour(std::uint32_t rgb) {
+  std::array<char, 8> b{};
+  std::snprintf(b.data(), b.size(), "%06X", rgb & 0xFFFFFF);
+  return b.data();
+}
+
+// The picture inside a window of w x h: 640 x 350 shown at 4:3, as large as fits, centred.
+geometry picture(const geometry& window) {
+  geometry p;
+  p.w = std::min(window.w, window.h * 4 / 3);
+  p.h = p.w * 3 / 4;
+  p.x = window.x + (window.w - p.w) / 2;
+  p.y = window.y + (window.h - p.h) / 2;
+  return p;
+}
+
+// Holds the X screen against a 640 x 350 screen of colour indexes: the centre of every EGA pixel,
+// scaled into the picture, must show that pixel's palette colour, and the bars beside or below the
+// picture must be black. Empty when they agree, else the number of differences and the first one.
+std::string compare(const shot& s, const geometry& window, const std::vector<std::uint8_t>& raw) {
+  if (raw.size() != static_cast<std::size_t>(pc::SCREENW * pc::SCREENH))
+    return "the replay wrote " + std::to_string(raw.size()) + " bytes, not 224000";
+  if (window.x < 0 || window.y < 0 || window.x + window.w > s.w || window.y + window.h > s.h)
+    return "the window lies partly off the X screen";
+  const geometry p = picture(window);
+  int differences = 0;
+  std::string first;
+  for (int y = 0; y < pc::SCREENH; y++)
+    for (int x = 0; x < pc::SCREENW; x++) {
+      const int X = p.x + static_cast<int>((x + 0.5) * p.w / pc::SCREENW);
+      const int Y = p.y + static_cast<int>((y + 0.5) * p.h / pc::SCREENH);
+      const std::uint32_t want = pc::palette[raw[static_cast<std::size_t>(y) * pc::SCREENW + x]];
+      const std::uint32_t got = s.at(X, Y);
+      if (got == want) continue;
+      if (!differences++)
+        first = "EGA pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") at X (" + std::to_string(X) +
+                ", " + std::to_string(Y) + ") shows " + colour(got) + ", the replay has " + colour(want);
+    }
+  for (int Y = window.y; Y < window.y + window.h; Y++)
+    for (int X = window.x; X < window.x + window.w; X++) {
+      if (X >= p.x && X < p.x + p.w && Y >= p.y && Y < p.y + p.h) continue;
+      if (s.at(X, Y) == 0) continue;
+      if (!differences++)
+        first = "the bar at X (" + std::to_string(X) + ", " + std::to_string(Y) + ") shows " + colour(s.at(X, Y));
+    }
+  if (!differences) return "";
+  return std::to_string(differences) + " differences; first: " + first;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  xtest::server x;
+  xtest::child tintora;
+  std::string dir;     // the program's current directory
+  std::string window;  // its X window id
+  geometry place;
+
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "xwd"})
+      if (xtest::which(tool).empty()) GTEST_SKIP() << tool << " is not installed";
+    std::string error;
+    ASSERT_TRUE(x.start(error)) << error;
+    std::string tmp = (std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    tmp += "/tintora-window-XXXXXX";
+    ASSERT_NE(mkdtemp(tmp.data()), nullptr);
+    dir = tmp;
+  }
+
+  void TearDown() override {
+    tintora.kill();
+    x.xvfb.kill();
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  std::string err() { return readfile(dir + "/stderr"); }
+
+  // Starts the window and waits until it shows the title page.
+  void open(const std::vector<std::string>& options = {}) {
+    std::vector<std::string> argv = {TINTORA};
+    argv.insert(argv.end(), options.begin(), options.end());
+    ASSERT_TRUE(tintora.start(argv, x.env(), dir, dir + "/stdout", dir + "/stderr"));
+    std::vector<std::string> found;
+    ASSERT_TRUE(xtest::until([&] { return !(found = x.windows("Tintora")).empty() || !tintora.running(); }, 30))
+        << "no window named Tintora appeared; stderr: " << err();
+    ASSERT_TRUE(tintora.running()) << "tintora ended at once; stderr: " << err();
+    window = found[0];
+    ASSERT_TRUE(x.where(window, place));
+    // Something other than black inside the window: the title page is up and the events flow.
+    shot s;
+    std::string error;
+    ASSERT_TRUE(xtest::until([&] {
+      if (!x.screenshot(s, error)) return false;
+      for (int Y = place.y; Y < place.y + place.h && Y < s.h; Y++)
+        for (int X = place.x; X < place.x + place.w && X < s.w; X++)
+          if (s.at(X, Y)) return true;
+      return false;
+    }, 30)) << "the window never showed the title page " << error;
+  }
+
+  void press(const std::vector<key>& keys) {
+    std::vector<std::string> args = {"key", "--delay", "40"};
+    for (const key& k : keys) args.push_back(k.xdo);
+    ASSERT_EQ(x.xdotool(args), 0);
+  }
+
+  // What tintora-replay shows after the script.
+  std::vector<std::uint8_t> replay(const std::string& script) {
+    writefile(dir + "/replay.txt", script);
+    std::string out, errors;
+    const int status = xtest::run({REPLAY, "--raw", dir + "/replay.raw", dir + "/replay.txt"}, {}, 60, &out, &errors);
+    EXPECT_EQ(status, 0) << errors;
+    const std::string raw = readfile(dir + "/replay.raw");
+    return std::vector<std::uint8_t>(raw.begin(), raw.end());
+  }
+
+  std::vector<std::uint8_t> replay(const std::vector<key>& keys) {
+    std::string script;
+    for (const key& k : keys) script += std::string(k.token) + "\n";
+    return replay(script);
+  }
+
+  // Waits until the window shows raw (keys take a moment to get through); the last difference if not.
+  std::string showing(const std::vector<std::uint8_t>& raw) {
+    std::string difference = "no screenshot";
+    xtest::until([&] {
+      shot s;
+      if (!x.screenshot(s, difference)) return false;
+      if (!x.where(window, place)) return false;
+      difference = compare(s, place, raw);
+      return difference.empty();
+    }, 20);
+    return difference;
+  }
+
+  // Ends the program with ESC y, as the user leaves it; its exit status.
+  void leave() {
+    press({{"Escape", "Esc"}, {"y", "y"}});
+    ASSERT_TRUE(tintora.wait(20)) << "ESC y did not end the program";
+    ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
+    EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
+  }
+
+  // The keys of a recording, one token per key, without its comment line and its waits.
+  static std::vector<std::string> tokens(const std::string& recording, std::vector<int>* waits = nullptr) {
+    std::vector<std::string> t;
+    std::istringstream lines(recording);
+    for (std::string l; std::getline(lines, l);) {
+      if (l.empty() || l[0] == '#') continue;
+      if (l.rfind("wait:", 0) == 0) {
+        if (waits) waits->push_back(std::atoi(l.c_str() + 5));
+        continue;
+      }
+      t.push_back(l);
+    }
+    return t;
+  }
+};
+
+// Keys on the main block and on the keypad (Num Lock off) reach the program as on the PC; the
+// picture is the replay's, pixel for pixel, in the opening window and letterboxed in a wider one.
+TEST_F(Window, ShowsWhatTheReplayShowsForTheSameKeys) {
+  open();
+  const std::vector<key> keys = {
+      {"space", "Space"}, {"Right", "Right"}, {"Right", "Right"}, {"Up", "Up"}, {"KP_Home", "Home"},
+      {"F10", "F10"}, {"y", "y"}, {"Return", "Enter"}, {"KP_Right", "Right"}, {"Right", "Right"},
+      {"Next", "PgDn"}, {"KP_Down", "Down"}, {"KP_Enter", "Enter"}, {"1", "1"}, {"2", "2"},
+      {"Return", "Enter"}, {"Left", "Left"}, {"KP_Up", "Up"}};
+  press(keys);
+  const std::vector<std::uint8_t> want = replay(keys);
+  EXPECT_EQ(showing(want), "") << "in the window as it opened, " << place.w << " x " << place.h;
+  EXPECT_EQ(place.w * 3, place.h * 4) << "the window did not open at 4:3";
+
+  ASSERT_EQ(x.xdotool({"windowsize", window, "990", "560"}), 0);
+  EXPECT_EQ(showing(want), "") << "in the window made " << place.w << " x " << place.h;
+  EXPECT_EQ(place.w, 990);
+  leave();
+}
+
+// Waiting for a key, the window sleeps: less than 2 % of one core over 3 s.
+TEST_F(Window, IdleWindowUsesNoCpu) {
+  open();
+  press({{"space", "Space"}});
+  ASSERT_EQ(showing(replay("Space")), "");
+  sleep(1);
+  auto used = [&] {
+    std::istringstream stat(readfile("/proc/" + std::to_string(tintora.pid) + "/stat"));
+    std::string field;
+    long ticks = 0;
+    // utime and stime are fields 14 and 15; the name in field 2 holds no blank.
+    for (int i = 1; i <= 15 && stat >> field; i++)
+      if (i >= 14) ticks += std::atol(field.c_str());
+    return ticks;
+  };
+  const long before = used();
+  sleep(3);
+  const long after = used();
+  const double percent = 100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / 3;
+  std::cout << "idle window: " << percent << " % of a core over 3 s\n";
+  EXPECT_LT(percent, 2.0) << after - before << " clock ticks in 3 s";
+  leave();
+}
+
+// A session recorded in the window replays to the very screen the window showed: the wait at the
+// title page, Shift and the keyboard layout in typed text, the extended keys as one token each.
+TEST_F(Window, RecordedSessionReplaysToTheWindowsScreen) {
+  open({"--record", "session.txt"});
+  sleep(2);  // at the title page, so that the recording starts with a wait
+  const std::vector<key> keys = {
+      {"space", "Space"}, {"F4", "F4"}, {"1", "1"}, {"4", "4"}, {"Return", "Enter"}, {"n", "n"},
+      {"S", "S"}, {"a", "a"}, {"space", "Space"}, {"s", "s"}, {"exclam", "!"}, {"numbersign", "code:35"},
+      {"quotedbl", "code:34"}, {"Escape", "Esc"}, {"Down", "Down"}, {"Return", "Enter"}, {"End", "End"},
+      {"Return", "Enter"}, {"5", "5"}, {"Return", "Enter"}};
+  press(keys);
+  std::vector<std::string> want;
+  for (const key& k : keys) want.push_back(k.token);
+  std::string recording;
+  ASSERT_TRUE(xtest::until([&] { return tokens(recording = readfile(dir + "/session.txt")).size() >= keys.size(); }, 20))
+      << "the recording holds only:\n" << recording;
+  std::vector<int> waits;
+  EXPECT_EQ(tokens(recording, &waits), want) << recording;
+  ASSERT_EQ(waits.size(), 1u) << "only the title page waits:\n" << recording;
+  EXPECT_GE(waits[0], 300) << "two seconds at the title page";
+  EXPECT_EQ(recording.find("wait:"), recording.find('\n') + 1) << "the wait comes before the first key";
+
+  // The file is complete while the window is still open.
+  EXPECT_EQ(showing(replay(recording)), "");
+  leave();
+  EXPECT_EQ(tokens(readfile(dir + "/session.txt")).back(), "y");
+}
+
+// F12 and Ctrl+F5 write the screen to tintora-001.png, tintora-002.png; the program never sees them.
+TEST_F(Window, ScreenshotKeysWritePngsTheProgramDoesNotSee) {
+  open({"--record", "session.txt"});
+  press({{"space", "Space"}});
+  const std::vector<std::uint8_t> first = replay("Space");
+  ASSERT_EQ(showing(first), "");
+  press({{"F12", ""}});
+  ASSERT_TRUE(xtest::until([&] { return access((dir + "/tintora-001.png").c_str(), F_OK) == 0; }, 20));
+  press({{"Right", "Right"}});
+  const std::vector<std::uint8_t> second = replay("Space Right");
+  ASSERT_EQ(showing(second), "");
+  press({{"ctrl+F5", ""}});
+  ASSERT_TRUE(xtest::until([&] { return access((dir + "/tintora-002.png").c_str(), F_OK) == 0; }, 20));
+  press({{"Right", "Right"}});
+  EXPECT_EQ(showing(replay("Space Right Right")), "") << "F5 or another key reached the program";
+  EXPECT_EQ(tokens(readfile(dir + "/session.txt")), (std::vector<std::string>{"Space", "Right", "Right"}));
+
+  for (const auto& [name, want] : {std::pair{"tintora-001.png", first}, std::pair{"tintora-002.png", second}}) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(png::readrgba(dir + "/" + name, rgba, w, h, error)) << name << ": " << error;
+    ASSERT_EQ(w, 640) << name;
+    ASSERT_EQ(h, 350) << name;
+    for (std::size_t i = 0; i < want.size(); i++) {
+      const std::uint32_t got = static_cast<std::uint32_t>(rgba[4 * i]) << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2];
+      ASSERT_EQ(colour(got), colour(pc::palette[want[i]]))
+          << name << " at (" << i % 640 << ", " << i / 640 << ")";
+    }
+  }
+  EXPECT_EQ(access((dir + "/tintora-003.png").c_str(), F_OK), -1);
+  leave();
+}
+
+// Closing the window asks first: No (Escape) keeps the program and its picture, Yes (Enter) ends it.
+TEST_F(Window, ClosingAsksBeforeTheProgramEnds) {
+  open();
+  press({{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Right", "Right"}});
+  const std::vector<std::uint8_t> before = replay("Space Enter Right Right");
+  ASSERT_EQ(showing(before), "");
+  for (const char* answer : {"Escape", "Return"}) {
+    ASSERT_TRUE(x.closewindow(window));
+    std::vector<std::string> found;
+    ASSERT_TRUE(xtest::until([&] { return (found = x.windows("Tintora")).size() == 2; }, 20))
+        << "no question appeared beside the window";
+    const std::string box = found[0] == window ? found[1] : found[0];
+    // With no window manager to do it, the question gets the keyboard as a click on it would give it.
+    ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+    press({{answer, ""}});
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() == 1 || !tintora.running(); }, 20));
+    if (std::string(answer) == "Escape") {
+      ASSERT_TRUE(tintora.running()) << "No ended the program";
+      press({{"Right", "Right"}});
+      EXPECT_EQ(showing(replay("Space Enter Right Right Right")), "") << "after No, keys reach the program again";
+    }
+  }
+  ASSERT_TRUE(tintora.wait(20)) << "Yes did not end the program";
+  ASSERT_TRUE(WIFEXITED(tintora.status));
+  EXPECT_EQ(WEXITSTATUS(tintora.status), 0);
+}
+
+// Without a display the window says at once where to turn instead.
+TEST(WindowWithoutDisplay, ExitsAtOnceNamingTheReplay) {
+  std::string out, err;
+  const int status =
+      xtest::run({TINTORA}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, 20, &out, &err);
+  EXPECT_EQ(status, 1) << err;
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("tintora-replay"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line:\n" << err;
+  EXPECT_EQ(err.back(), '\n');
+}
+
+TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
+  std::string out, err;
+  EXPECT_EQ(xtest::run({TINTORA, "--help"}, {"DISPLAY="}, 20, &out, &err), 0);
+  for (const char* option : {"--lpt1 FILE", "--lpt2 FILE", "--lpt3 FILE", "--record FILE", "--help", "--version"})
+    EXPECT_NE(out.find(option), std::string::npos) << option << " is missing from:\n" << out;
+  EXPECT_EQ(xtest::run({TINTORA, "--colour"}, {"DISPLAY="}, 20, &out, &err), 2);
+  EXPECT_EQ(err, "tintora: unknown option --colour (try 'tintora --help')\n");
+  EXPECT_EQ(xtest::run({TINTORA, "picture.pcs"}, {"DISPLAY="}, 20, &out, &err), 2);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(xtest::run({TINTORA, "--record", "/nonexistent/dir/session.txt"}, {"DISPLAY="}, 20, &out, &err), 1);
+  EXPECT_EQ(err.rfind("tintora: cannot create /nonexistent/dir/session.txt", 0), 0u) << err;
+}
+
+}  // namespace

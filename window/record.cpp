@@ -1,0 +1,60 @@
+// --record: the keys the program reads, as a script for tintora-replay. The program clock moves only
+// while the program pauses or idles, so a wait:MS before a key, where the clock moved since the key
+// before it, is all the replay needs to hand over every key at the same point of the program.
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+#include "host/script.h"
+#include "pc/machine.h"
+#include "window/window.h"
+
+namespace window {
+
+namespace {
+
+int out = -1;
+bool half = false;        // the 0 of an extended key has been read, its scan code not yet
+std::uint32_t last = 0;   // program clock at the previous key
+
+// One write per key: whatever ends the session, the file holds every key read before it, whole.
+void put(const std::string& line) {
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(out, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void tap(std::uint8_t code) {
+  if (code == 0 && !half) {
+    half = true;
+    return;
+  }
+  std::vector<std::uint8_t> codes = {code};
+  if (half) codes = {0, code};
+  half = false;
+  std::string line;
+  if (pc::clock != last) line = "wait:" + std::to_string(pc::clock - last) + "\n";
+  last = pc::clock;
+  put(line + script::token(codes) + "\n");
+}
+
+}  // namespace
+
+bool record(const std::string& path, std::string& error) {
+  out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) {
+    error = "cannot create " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  last = pc::clock;
+  put("# A Tintora session recorded by tintora --record; play it back with tintora-replay.\n");
+  pc::keytap = tap;
+  return true;
+}
+
+}  // namespace window
