@@ -7,6 +7,7 @@
 #include <vector>
 #include "pc/bios.h"
 #include "pc/ega.h"
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 
 namespace {
@@ -330,6 +331,26 @@ TEST(ConsoleOutput, TabBlanksToTheNextMultipleOfEight) {
     EXPECT_EQ(pc::curcol, c.end) << "start " << c.start;
     EXPECT_EQ(pc::currow, 2) << "start " << c.start;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- keyboard
+
+TEST(Keyboard, ExtendedKeyComesAsZeroThenItsScanCode) {
+  pc::reset();
+  EXPECT_EQ(pc::kbhit(), 0);
+  pc::pushkey('a');
+  pc::pushkey(0);
+  pc::pushkey(72);
+  EXPECT_NE(pc::kbhit(), 0);
+  EXPECT_EQ(pc::getch(), 'a');
+  EXPECT_NE(pc::kbhit(), 0) << "the extended key is still waiting";
+  EXPECT_EQ(pc::getch(), 0);
+  EXPECT_EQ(pc::getch(), 72);
+  EXPECT_EQ(pc::kbhit(), 0);
 }
 
 }  // namespace

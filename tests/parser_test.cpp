@@ -1,0 +1,113 @@
+// The key-script language of tintora-replay: scripts it cannot read, and the forms it takes.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <string>
+#include <vector>
+#include "tests/harness.h"
+
+namespace {
+
+using harness::session;
+
+std::vector<std::string> files(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != ".." && n != ".script" && n.rfind(".out", 0) != 0) names.push_back(n);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+TEST(ScriptErrors, ExitTwoWithScriptAndLineAndTheProgramNotRun) {
+  const struct {
+    const char* name;
+    const char* script;
+    int line;
+  } cases[] = {
+      {"UnknownName", "Space\nRight Foo", 2},
+      {"MisspelledAfterComments", "Space # the title\n\n# a comment line\nUp Dwn Left", 4},
+      {"TwoCharacters", "Space ab", 1},
+      {"NoSuchFunctionKey", "Space\nF11", 2},
+      {"CodeTooLarge", "code:256", 1},
+      {"HexCodeTooLarge", "Space\ncode:0x100", 2},
+      {"CodeNotANumber", "code:x", 1},
+      {"CodeEmpty", "Space\n\ncode:", 3},
+      {"CodeNegative", "code:-1", 1},
+      {"BadHexDigit", "code:0x1G", 1},
+      {"ExtTooLarge", "Space ext:256", 1},
+      {"ExtEmpty", "ext:", 1},
+      {"RepeatNotANumber", "Space\nUp*x", 2},
+      {"RepeatEmpty", "Up*", 1},
+      {"UnterminatedString", "Space\n\"abc", 2},
+      {"WaitNotANumber", "Space\nwait:soon", 2},
+      {"WaitEmpty", "wait:", 1},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = harness::freshdir();
+    const std::string script = std::string("snap:") + dir + "/early Right\n" + c.script;
+    const session s = harness::run(script, dir, "", false);
+    EXPECT_EQ(s.status, 2) << c.name << ": " << s.err;
+    const std::string prefix = dir + "/.script:" + std::to_string(c.line + 1) + ": ";
+    EXPECT_EQ(s.err.substr(0, prefix.size()), prefix) << c.name;
+    EXPECT_GT(s.err.size(), prefix.size() + 1) << c.name << ": says what is wrong";
+    EXPECT_TRUE(s.raw.empty()) << c.name << ": the program ran and wrote its screen";
+    EXPECT_TRUE(s.state.empty()) << c.name << ": the program ran and wrote its state";
+    EXPECT_TRUE(files(dir).empty()) << c.name << ": the program ran and wrote " << files(dir).front();
+  }
+}
+
+TEST(ScriptForms, KeysNamesCharactersStringsCodesAndRepeats) {
+  const struct {
+    const char* name;
+    const char* script;
+    const char* state;
+    const char* row0;  // start of the message line
+  } cases[] = {
+      {"NamesIgnoreCase", "space right RIGHT rIgHt up DOWN pgup PGDN home END", "row 31\ncolumn 1\nt 10\n", "Welcome"},
+      {"ExtendedByNumber", "Space ext:77*3", "row 31\ncolumn 1\nt 10\n", "Welcome"},
+      {"RepeatOnANamedKey", "Space Right*3 Up*2", "row 31\ncolumn 21\nt 10\n", "Welcome"},
+      {"CodeInDecimal", "Space code:13", "row 1\ncolumn 1\nt 10\n", "Plot first point at 1 1"},
+      {"CodeInHex", "Space code:0x0D", "row 1\ncolumn 1\nt 10\n", "Plot first point at 1 1"},
+      {"CharactersAreTheirCodes", "Space s 7 Enter Right", "row 8\ncolumn 1\nt 7\n", "Line mode"},
+      {"StringTypesItsCharacters", "Space \"s5\" Enter Right", "row 6\ncolumn 1\nt 5\n", "Line mode"},
+      {"EscapedQuoteInString", "Space s \"1\\\"2\" Enter", "row 1\ncolumn 1\nt 12\n", "Line mode"},
+      {"EscapedBackslashEndsBeforeTheQuote", "Space s \"3\\\\\" Enter", "row 1\ncolumn 1\nt 3\n", "Line mode"},
+      {"RepeatedString", "Space \"s1\" \"0\"*2 Enter Right", "row 101\ncolumn 1\nt 100\n", "Line mode"},
+      {"CommentsToTheEndOfTheLine", "Space # Right Right\nRight # Up", "row 11\ncolumn 1\nt 10\n", "Welcome"},
+      {"AnyWhiteSpace", "Space\tRight\r\n\n  Right\n", "row 21\ncolumn 1\nt 10\n", "Welcome"},
+      {"WaitLetsTimePass", "Space wait:250 Right wait:0", "row 11\ncolumn 1\nt 10\n", "Welcome"},
+      {"EmptyScript", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const session s = harness::run(c.script, "", "", false);
+    EXPECT_EQ(s.status, 0) << c.name << ": " << s.err;
+    if (*c.state) {
+      EXPECT_EQ(s.state, c.state) << c.name;
+      ASSERT_EQ(s.text.size(), 25u) << c.name;
+      EXPECT_EQ(s.text[0].substr(0, std::string(c.row0).size()), c.row0) << c.name;
+    }
+  }
+}
+
+TEST(ScriptForms, SnapWritesAllFourOutputsWhenTheProgramNextLooksForAKey) {
+  const std::string dir = harness::freshdir();
+  const session s = harness::run("Right snap:" + dir + "/mid Right Enter", dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(harness::readfile(dir + "/mid.state"), "row 11\ncolumn 1\nt 10\n");
+  const std::string raw = harness::readfile(dir + "/mid.raw");
+  ASSERT_EQ(raw.size(), 224000u);
+  EXPECT_EQ(raw[175 * 640 + 330], 2) << "the crosshair at (11, 1) in the snapshot";
+  EXPECT_EQ(s.pixel(330, 175), 0) << "and gone from there at the end";
+  const std::string text = harness::readfile(dir + "/mid.txt");
+  ASSERT_EQ(text.size(), 25u * 81u);
+  EXPECT_EQ(text.substr(0, 18), "Welcome to Tintora");
+  EXPECT_EQ(text.substr(81 * 24, 8), "F1-Draw ");
+  EXPECT_TRUE(harness::exists(dir + "/mid.png"));
+  EXPECT_EQ(harness::readfile(dir + "/mid.png").substr(1, 3), "PNG");
+  EXPECT_EQ(s.text[0].substr(0, 23), "Plot first point at 21 ");
+}
+
+}  // namespace
