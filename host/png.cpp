@@ -1,4 +1,4 @@
-// libpng behind two calls: writing palette images of the EGA screen, reading any PNG as RGBA.
+// libpng behind a few calls: writing palette images (the EGA screen and printed pages), reading any PNG as RGBA.
 #include "host/png.h"
 #include <png.h>
 #include <cstdio>
@@ -17,8 +17,10 @@ void onerror(png_structp p, png_const_charp message) {
 
 void onwarning(png_structp, png_const_charp) {}
 
-// The libpng calls alone, so that nothing of the caller's lives across its longjmp.
-bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, std::string& error) {
+// The libpng calls alone, so that nothing of the caller's lives across its longjmp. One byte a pixel
+// comes in; libpng packs it to the fewest bits the palette needs.
+bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours, int count,
+            resolution r, std::string& error) {
   png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onerror, onwarning);
   if (!p) return false;
   png_infop info = png_create_info_struct(p);
@@ -28,35 +30,36 @@ bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, std::string&
     return false;
   }
   png_init_io(p, f);
-  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_PALETTE,
+  const int depth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
+  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[16];
-  for (int i = 0; i < 16; i++) {
-    colours[i].red = static_cast<png_byte>(pc::palette[i] >> 16);
-    colours[i].green = static_cast<png_byte>(pc::palette[i] >> 8);
-    colours[i].blue = static_cast<png_byte>(pc::palette[i]);
+  std::vector<png_color> plte(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; i++) {
+    plte[static_cast<std::size_t>(i)].red = static_cast<png_byte>(colours[i] >> 16);
+    plte[static_cast<std::size_t>(i)].green = static_cast<png_byte>(colours[i] >> 8);
+    plte[static_cast<std::size_t>(i)].blue = static_cast<png_byte>(colours[i]);
   }
-  png_set_PLTE(p, info, colours, 16);
-  // 640 pixels across 4 units and 350 down 3: 160 and 116 2/3 pixels a unit, 48 : 35.
-  png_set_pHYs(p, info, 48, 35, PNG_RESOLUTION_UNKNOWN);
+  png_set_PLTE(p, info, plte.data(), count);
+  png_set_pHYs(p, info, r.x, r.y, r.metre ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
   for (int y = 0; y < h; y++)
     rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * w);
   png_set_rows(p, info, rows.data());
-  png_write_png(p, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_write_png(p, info, depth < 8 ? PNG_TRANSFORM_PACKING : PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&p, &info);
   return true;
 }
 
 }  // namespace
 
-bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error) {
+bool writepalette(const std::string& path, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours,
+                  int count, resolution r, std::string& error) {
   const std::string temporary = path + ".part";
   std::FILE* f = std::fopen(temporary.c_str(), "wb");
   if (!f) {
     error = "cannot create " + temporary + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = encode(f, pixels, w, h, error);
+  bool ok = encode(f, pixels, w, h, colours, count, r, error);
   if (!ok && error.empty()) error = "cannot write PNG";
   if (std::fclose(f) != 0 && ok) {
     ok = false;
@@ -70,6 +73,10 @@ bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, in
   return ok;
 }
 
+bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error) {
+  return writepalette(path, pixels, w, h, pc::palette.data(), 16, ega, error);
+}
+
 bool readrgba(const std::string& path, std::vector<std::uint8_t>& rgba, int& w, int& h, std::string& error) {
   png_image image;
   std::memset(&image, 0, sizeof image);
@@ -78,6 +85,7 @@ bool readrgba(const std::string& path, std::vector<std::uint8_t>& rgba, int& w, 
     error = image.message[0] ? image.message : "not a PNG file";
     return false;
   }
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;  // 16-bit samples without gAMA are sRGB, as viewers show them
   if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
     png_image_free(&image);
     error = "image size out of range";

@@ -7,8 +7,20 @@
 
 namespace png {
 
-// Writes w x h colour indexes 0-15 as a palette PNG, through a temporary file renamed into place, so a
-// failure leaves no partial file. Returns false with a reason.
+// The pHYs chunk: pixels per unit across and down, the unit a metre or none (a shape only).
+struct resolution {
+  std::uint32_t x, y;
+  bool metre;
+};
+// 640 pixels across 4 units and 350 down 3: 160 and 116 2/3 pixels a unit, 48 : 35.
+constexpr resolution ega = {48, 35, false};
+
+// Writes w x h palette indexes (one byte each) with count colours 0xRRGGBB, through a temporary file
+// renamed into place, so a failure leaves no partial file. Returns false with a reason.
+bool writepalette(const std::string& path, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours,
+                  int count, resolution r, std::string& error);
+
+// Writes w x h colour indexes 0-15 in the EGA palette with the EGA pixel shape.
 bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error);
 
 // Reads any PNG (palette, grey, RGB, with or without alpha, any depth) as 8-bit RGBA.

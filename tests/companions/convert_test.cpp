@@ -123,7 +123,7 @@ TEST(ConvertPng, EveryKindOfPngMapsToTheSameColours) {
 // A 16-bit PNG without a gAMA or sRGB chunk holds the same sRGB values as an 8-bit one. The shared
 // PNG reader still lets libpng take such samples for linear light (55 55 comes out as 9B, mid-grey
 // as BA), so this waits for it to set PNG_IMAGE_FLAG_16BIT_sRGB after png_image_begin_read.
-TEST(ConvertPng, DISABLED_SixteenBitPngsAreReadAsSrgb) {
+TEST(ConvertPng, SixteenBitPngsAreReadAsSrgb) {
   expectcolours({
       {"rgb 16",
        PNG_COLOR_TYPE_RGB,
