@@ -310,6 +310,9 @@ TEST(CircleMode, CancellingLeavesThePictureByteForByte) {
   const session s = harness::run(picture + "Enter Right*3 F2");
   const session same = harness::run(picture + "Right*3 F2");
   EXPECT_EQ(lowerdiff(s, same), "") << "F2 with a line point three units away (rows counted from 14)";
+  const session on = harness::run(picture + "Enter F2");
+  const session sameon = harness::run(picture + "F2");
+  EXPECT_EQ(lowerdiff(on, sameon), "") << "F2 with the crosshair on a line point (rows counted from 14)";
   const session back = harness::run(picture + "Enter Right*3 F2 Esc");
   const session sameback = harness::run(picture + "Right*3 F2 Esc");
   EXPECT_EQ(lowerdiff(back, sameback), "") << "and back in line mode (rows counted from 14)";
@@ -369,13 +372,23 @@ TEST(CircleTool, SmallCirclesLeaveNoMarkerPixel) {
       {"TwoDiagonal", "End*2", 2, {1, 99}},
       {"OneLeft", "Left", 1, {2, 101}},
   };
-  for (const auto& c : cases) {
-    const session s = harness::run("s 1 Enter Right*2 F2 Enter " + std::string(c.keys) + " Enter 1 4 Enter s 1 0 0 Enter Up");
-    ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    screen want;
-    want.circle(3, 1, c.radius, 14);
-    want.cross(c.crosshair.first, c.crosshair.second, 2);
-    EXPECT_EQ(picturediff(s, want.px), "") << c.name;
+  for (bool under : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string circle = "F2 Enter " + std::string(c.keys) + " Enter 1 4 Enter s 1 0 0 Enter Up";
+      const session s = harness::run((under ? picture : "s 1 Enter Right*2 ") + circle);
+      ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
+      screen want;
+      if (under) {
+        for (int x = -20; x <= 29; x++) want.plot(x, 1, 10);
+        for (int y = -9; y <= 11; y++) want.plot(1, y, 5);
+      }
+      screen ring;
+      ring.circle(3, 1, c.radius, 14);
+      for (std::size_t i = 0; i < want.px.size(); i++)
+        if (ring.px[i]) want.px[i] = ring.px[i];
+      want.cross(c.crosshair.first, c.crosshair.second, 2);
+      EXPECT_EQ(picturediff(s, want.px), "") << c.name << (under ? " over the picture" : " on black");
+    }
   }
 }
 

@@ -302,6 +302,32 @@ TEST(ClearScreen, AnyOtherAnswerKeepsPictureAndPendingPoint) {
   }
 }
 
+TEST(ClearScreen, MessagesCoverTheCrosshairArmOnTheMessageLine) {
+  // At column 220 the top of the vertical arm is pixel (320, 13), in text cell (40, 0). A message
+  // replaces whole cells; what is written after the crosshair wipes that pixel, and a question
+  // answered no, or the speed prompt, leaves the crosshair as it is.
+  const struct {
+    const char* name;
+    const char* keys;
+    int top;  // colour of pixel (320, 13)
+  } cases[] = {
+      {"CrosshairDrawnAfterTheMessage", "Up*21 s 9 Enter Up", 2},
+      {"ClearAnsweredNo", "Up*21 s 9 Enter Up F10 n", 0},
+      {"ExitAnsweredNo", "Up*21 s 9 Enter Up Esc n", 0},
+      {"SpeedPrompt", "Up*21 s 9 Enter Up s 9 Enter", 0},
+      {"ClearAnsweredYes", "Up*21 s 9 Enter Up F10 y", 2},
+      {"FirstPointMarkerDrawnAfterItsMessage", "Up*21 s 9 Enter Up Enter", 2},
+  };
+  for (const auto& c : cases) {
+    const session s = harness::run(c.keys);
+    ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
+    EXPECT_EQ(s.pixel(320, 13), c.top) << c.name;
+    screen want;
+    want.cross(1, 220, 2);
+    EXPECT_EQ(rowsdiff(s, want), "") << c.name;
+  }
+}
+
 // ---------------------------------------------------------------- exit
 
 TEST(Exit, QuestionAndYesEndsInTextMode) {

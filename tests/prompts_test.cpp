@@ -54,6 +54,7 @@ TEST(Numscan, WorkedExamples) {
       {"BackspaceWithNothingTypedDoesNothing", {8, '3', 13}, 3, "Num:3XXXXXXXX"},
       {"BackspacePastTheStartStops", {'1', '2', 8, 8, 8, '7', 13}, 7, "Num:7 XXXXXXX"},
       {"EscAfterDigits", {'4', '2', 27}, -1, "Num:42XXXXXXX"},
+      {"EnterIgnoredAfterErasingAll", {'1', 8, 13, '4', 13}, 4, "Num:4XXXXXXXX"},
       {"EscAtOnce", {27}, -1, "Num:XXXXXXXXX"},
       {"LettersAndArrowsNotEchoed", {'a', 0, 72, 'Z', 0, 77, ' ', '-', '5', 13}, 5, "Num:5XXXXXXXX"},
       {"FunctionKeysIgnored", {0, 59, 0, 68, '8', 13}, 8, "Num:8XXXXXXXX"},
