@@ -215,6 +215,10 @@ TEST(ColourPrompt, ShowsTheBarAndAsksAgainUntilValid) {
       {"NinetyNineRefused", "9 9 Enter", "Invalid color enter again or ESC ", -1},
       {"FourDigitsRefusedAtOnce", "1 0 0 0", "Invalid color enter again or ESC ", -1},
       {"EnterAloneKeepsWaiting", "Enter", "Enter color (Color 0 erases) ", -1},
+      {"BackspaceWipesTheDigit", "1 Backspace", "Enter color (Color 0 erases) ", -1},
+      {"BackspaceWipesTheDigitAfterRefusal", "1 6 Enter 3 Backspace", "Invalid color enter again or ESC ", -1},
+      {"DigitsEchoedAfterThePrompt", "1 2", "Enter color (Color 0 erases) 12", -1},
+      {"DigitsEchoedAfterTheRefusal", "1 6 Enter 1 2", "Invalid color enter again or ESC 12", -1},
       {"Fifteen", "1 5 Enter", "Line mode", 15},
       {"FourDigitsTwelve", "0 0 1 2", "Line mode", 12},
       {"AfterRefusals", "1 6 Enter 9 9 Enter 1 0 0 0 7 Enter", "Line mode", 7},
@@ -272,6 +276,20 @@ TEST(SpeedPrompt, TakesOneToHundredAndKeepsTheOldSpeedOnEsc) {
   }
   const session asked = harness::run("s");
   EXPECT_EQ(asked.text[0], message("Enter cursor speed (1-100) "));
+  const struct {
+    const char* keys;
+    const char* row0;
+  } echoes[] = {
+      {"s 4 2", "Enter cursor speed (1-100) 42"},
+      {"s 4 2 Backspace", "Enter cursor speed (1-100) 4"},
+      {"s 4 Backspace", "Enter cursor speed (1-100) "},
+      {"s 0 Enter 7 1", "Invalid speed enter again or ESC 71"},
+      {"s 0 Enter 7 Backspace", "Invalid speed enter again or ESC "},
+  };
+  for (const auto& e : echoes) {
+    const session r = harness::run(e.keys);
+    EXPECT_EQ(r.text[0], message(e.row0)) << e.keys;
+  }
   for (const char* refused : {"s 0 Enter", "s 1 0 1 Enter", "s 9 9 9 9"}) {
     const session r = harness::run(refused);
     EXPECT_EQ(r.text[0], message("Invalid speed enter again or ESC ")) << refused;
