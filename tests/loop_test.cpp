@@ -17,7 +17,7 @@ using harness::sy;
 
 const std::string lineslegend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
 
-// The screen a session should show, built up from what the description says is on it.
+// The screen a session should show, built up pixel by pixel.
 struct screen {
   std::vector<std::uint8_t> px = std::vector<std::uint8_t>(640 * 350, 0);
   void set(int x, int y, int colour) {
