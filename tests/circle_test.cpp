@@ -371,6 +371,7 @@ TEST(CircleTool, SmallCirclesLeaveNoMarkerPixel) {
       {"ThreeUp", "Up*3", 3, {3, 104}},
       {"TwoDiagonal", "End*2", 2, {1, 99}},
       {"OneLeft", "Left", 1, {2, 101}},
+      {"OnTheCentre", "", 0, {3, 101}},
   };
   for (bool under : {false, true}) {
     for (const auto& c : cases) {

@@ -187,6 +187,7 @@ TEST(LineTool, CancellingLeavesThePictureByteForByte) {
       {"EscThreeDiagonal", "Enter End*3 Esc", "End*3", "Line Cancelled"},
       {"EscAfterLeavingAndComingBack", "Enter Right*3 Left*3 Esc", "", "Line Cancelled"},
       {"ClearAnsweredNoThenEsc", "Enter Right*3 F10 n Esc", "Right*3", "Line Cancelled"},
+      {"TwoEntersOnThePointDrawNothing", "Enter Enter 5 Enter", "", "Line mode"},
   };
   for (const auto& c : cases) {
     const session s = harness::run(picture + c.keys);
