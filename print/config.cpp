@@ -23,7 +23,7 @@ void badpdf() { say(0, "Invalid printer definition file, press \"p\" to enter pr
 
 }  // namespace
 
-void configure(int port) {
+bool configure(int port) {
   words[0] = 1;  // nothing typed yet: Enter alone keeps the default type
   wordprompt("Enter printer type ");
   std::array<char, 20> type{};
@@ -45,6 +45,7 @@ void configure(int port) {
     cursor(0, 0);
     say(71, "Drive not ready");
   }
+  return written;
 }
 
 int readinfo() {
@@ -107,7 +108,9 @@ void keyp(mode m, pending& p) {
   readinfo();  // only for its message when there is no configuration yet
   i16 port = numscan(32);
   while (port != -1 && (port < 1 || port > 3)) port = numprompt("Invalid printer port enter again or ESC ");
-  if (port != -1) configure(port);
+  // A failed write keeps "Drive not ready" on the message line instead of the resting message,
+  // which would hide that nothing was stored.
+  if (port != -1 && !configure(static_cast<int>(port))) return;
   resting(m, p, m == circlemode ? 73 : 71);
 }
 

@@ -10,7 +10,7 @@ extern bool stalled;  ///< printer 0 stayed busy for ten seconds during the dump
 
 std::uint8_t status();
 std::uint8_t putout(std::uint8_t character, int port);
-void configure(int port);
+bool configure(int port);  // false, after its message, when tintora.cnf could not be written
 int readinfo();
 // The dumps' readers, each showing its message and answering -1 when its file is missing or damaged.
 int readconfig(int& port, std::array<char, 40>& name);
