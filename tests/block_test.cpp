@@ -396,6 +396,14 @@ TEST(BlockFile, PromptsAndMessages) {
   EXPECT_EQ(names(run("F7 Enter Enter \"abc\" Esc").dir), std::set<std::string>{});
 }
 
+TEST(BlockFile, DirectoryOfTheNameIsNoBlockFile) {
+  const std::string dir = freshdir();
+  ASSERT_EQ(mkdir((dir + "/blk.cat").c_str(), 0755), 0);
+  const session s = run("F8 Enter \"blk\" Enter", dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.text[0], msgline("File not found", 'L'));
+}
+
 TEST(BlockFile, FailedCutKeepsTheOldFile) {
   const std::string old = le16(5) + rec(1, 2, 12) + blockend;
   struct Case {

@@ -214,6 +214,15 @@ TEST(Config, ExistingFileIsFoundAndReplacedWhateverItsCase) {
   EXPECT_EQ(names(dir), std::set<std::string>{"TINTORA.CNF"});
 }
 
+TEST(Config, DirectoryOfTheNameIsNoConfigurationFile) {
+  const std::string dir = freshdir();
+  ASSERT_EQ(mkdir((dir + "/tintora.cnf").c_str(), 0755), 0);
+  EXPECT_EQ(run("p", dir).text[0], msgline(notfound, 'L'));
+  const session s = run("F9 n", dir);
+  EXPECT_EQ(s.text[0], msgline(notfound, 'L'));
+  EXPECT_EQ(readfile(dir + "/lpt1.prn"), "");
+}
+
 TEST(Config, FailedWriteKeepsTheOldFile) {
   const std::string old = "2 lq.pdf ";
   struct Case {

@@ -275,6 +275,48 @@ TEST(CutPaste, BoxLeavesNoTrace) {
   }
 }
 
+TEST(CutPaste, OtherKeysDoNothingInTheBlockMode) {
+  // Extended keys whose second code is that of Enter, ESC or "s", function keys, and plain keys
+  // without a binding leave the box where it is and the mode running.
+  struct Case {
+    const char* keys;
+    const char* message;
+    int j;
+  };
+  const Case cases[] = {
+      {"F7 ext:13 ext:27 ext:115 ext:83 F1 F5 F9 F10 x p P Tab Space", "Cut function", 5},
+      {"F7 Enter ext:13 ext:27 ext:115 F2 F6 F7 F8 y Backspace", sizing, 5},
+      {"F8 ext:13 ext:27 ext:115 F3 F4 F9 q Del Ins", "Paste function", 5},
+  };
+  for (const Case& c : cases) {
+    const session s = run(c.keys);
+    ASSERT_EQ(s.status, 0) << c.keys << ": " << s.err;
+    EXPECT_EQ(s.text[0], msgline(c.message, 'B')) << c.keys;
+    EXPECT_EQ(rowsdiff(withbox(screen(640 * 350, 0), 320, 175, c.j), s.raw, 14, 335), "") << c.keys;
+    EXPECT_EQ(readfile(s.dir + "/lpt1.prn"), "") << c.keys;
+    EXPECT_EQ(s.state, "row 1\ncolumn 1\nt 10\n") << c.keys;
+  }
+}
+
+TEST(CutPaste, FunctionMessagesCoverTheMessageLine) {
+  // A dot of colour 13 in every cell of the message line from column 13 on; "Cut function" and
+  // "Paste function", with their spaces and tabs, reach column 70 in both modes.
+  std::string ruler;
+  for (int c = 13; c < 79; c++) ruler += rec(8 * c + 3, 6, 13);
+  for (const char* keys : {"F7", "F8", "F2 F7", "F2 F8"}) {
+    const std::string dir = freshdir();
+    writefile(dir + "/ruler.pcs", ruler + picend);
+    const std::string k(keys);
+    const std::string mode = k.size() > 2 ? "F2 " : "";
+    const session s = run(mode + "F6 \"ruler\" Enter " + k.substr(mode.size()), dir);
+    ASSERT_EQ(s.status, 0) << keys << ": " << s.err;
+    int width = 13;
+    while (width < 79 && s.pixel(8 * width + 3, 6) != 13) width++;
+    EXPECT_EQ(width, 71) << keys;
+    for (int col = width; col < 79; col++) EXPECT_EQ(s.pixel(8 * col + 3, 6), 13) << keys << " cell " << col;
+  }
+}
+
 TEST(CutPaste, SpeedPromptInTheBlockMode) {
   struct Case {
     const char* keys;
@@ -415,6 +457,7 @@ TEST(CutPaste, CutPastTheScreenEdgeLeavesThoseRecordsOut) {
     ASSERT_EQ(s.status, 0) << c.moves << ": " << s.err;
     EXPECT_EQ(s.text[0], msgline("Block saved", 'L')) << c.moves;
     const snap before = readsnap(dir + "/before");
+    EXPECT_EQ(rowsdiff(pic, before.raw, 15, 335), "") << c.moves << ": the box is gone before the block is read";
     EXPECT_EQ(bytediff(catof(before.raw, c.x, c.y, 105), readfile(dir + "/edge.cat")), "") << c.moves;
   }
 }

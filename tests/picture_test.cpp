@@ -245,6 +245,7 @@ TEST(PictureFile, NameIsLettersAndDigitsCutAfterEight) {
       {"\"x\" Up Enter", "xH.pcs"},
       {"\"abcdefghijklmno\"", "abcdefgh.pcs"},  // the fifteenth letter ends the name without Enter
       {"\"12345678x\" Enter", "12345678.pcs"},
+      {"\"x\" F7 F10 Enter", "xAD.pcs"},  // an extended key's second code is judged as a typed key
   };
   for (const Case& c : cases) {
     const session s = run(std::string("F5 ") + c.keys);
@@ -351,6 +352,18 @@ TEST(PictureFile, SaveOrLoadDropsThePendingPoint) {
   // No marker reaches the file either.
   const session s = run("Enter Right F5 \"p\" Enter");
   EXPECT_EQ(bytediff(endrec, readfile(s.dir + "/p.pcs")), "");
+}
+
+TEST(PictureFile, DirectoryOfTheNameIsNoPictureFile) {
+  // pic.pcs is a directory: there is no picture file to restore, and the line drawn stays.
+  const std::string dir = freshdir();
+  ASSERT_EQ(mkdir((dir + "/pic.pcs").c_str(), 0755), 0);
+  const session s = run("Enter Right Enter 4 Enter F6 \"pic\" Enter snap:" + dir + "/after F5", dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(readsnap(dir + "/after").text.at(0), msgline("File not found", 'L'));
+  screen pic(640 * 350, 0);
+  for (int x = 1; x <= 10; x++) pic[sy(1) * 640 + sx(x)] = 4;
+  EXPECT_EQ(rowsdiff(pic, s.raw, 14, 335), "");
 }
 
 TEST(PictureFile, RestoreInCircleModeDrawsTheCircleFrame) {

@@ -245,7 +245,7 @@ TEST(Printer, EscStopsTheDumpBetweenBands) {
   const Case cases[] = {
       {"F9 n Esc", false, 0},   {"F9 n x Esc", false, 1},       {"F9 n F10 x Esc", false, 2},
       {"F9 n s 5 Esc", false, 2}, {"F9 y Esc", true, 0},          {"F9 y x Esc", true, 1},
-      {"F9 Y Up Down Esc", true, 2},
+      {"F9 Y Up Down Esc", true, 2},      {"F9 n ext:27 Esc", false, 1},
   };
   const screen pic = busy(17);
   for (const Case& c : cases) {
@@ -281,6 +281,9 @@ TEST(Printer, GreyQuestionAndItsAnswers) {
       {"F9 N", "", 1, "Line mode"},
       {"F9 Up", "", 1, "Line mode"},  // an extended key is an answer other than yes, both its codes taken
       {"F9 Y", "", 2, "Line mode"},
+      {"F9 ext:121", "", 1, "Line mode"},  // extended keys whose second code is that of y, Y, ESC
+      {"F9 ext:89", "", 1, "Line mode"},
+      {"F9 ext:27", "", 1, "Line mode"},
   };
   for (const Case& c : cases) {
     const session s = run(std::string("F6 \"pic\" Enter ") + c.keys, printdir(pic, "1 test.pdf "), c.options);
@@ -359,6 +362,7 @@ TEST(Printer, MissingOrDamagedFilesPrintNothing) {
       {"no configuration file, grey", "", "41 42 43 44", "y", configmsg, false},
       {"definition file missing", "1 nosuch.pdf ", "41 42 43 44", "n", invalidpdf, false},
       {"stored port -1", "-1 test.pdf ", "41 42 43 44", "n", "Printing...", false},
+      {"stored port -1, definition file missing", "-1 nosuch.pdf ", "41 42 43 44", "n", invalidpdf, false},
       {"stored port 0", "0 test.pdf ", "41 42 43 44", "n", invalidcnf, false},
       {"stored port 4", "4 test.pdf ", "41 42 43 44", "y", invalidcnf, false},
       {"no number", "test.pdf ", "41 42 43 44", "n", invalidcnf, false},
