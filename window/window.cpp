@@ -74,7 +74,7 @@ bool maketexture() {
 }
 
 void show() {
-  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
+  static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
   pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
   void* pixels = nullptr;
   int pitch = 0;
@@ -193,8 +193,16 @@ void openwindow() {
 }  // namespace
 
 void togglefullscreen() {
-  const bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  static int w = 0, h = 0;  // the window's size before it filled the screen
+  if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+    SDL_SetWindowFullscreen(win, 0);
+    // Where no window manager takes the window to full screen, SDL keeps the screen's size as the
+    // window's after it comes back, and the picture would be drawn for a window it is not in.
+    SDL_SetWindowSize(win, w, h);
+  } else {
+    SDL_GetWindowSize(win, &w, &h);
+    SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   show();
 }
 
@@ -260,9 +268,9 @@ int main(int argc, char** argv) {
       "tintora",
       "[OPTION]...",
       "Opens Tintora, the keyboard-driven 16-colour paint program, in a window.",
-      {{"lpt1", "FILE", "where printer 1 sends its bytes (default: lpt1.prn here)"},
-       {"lpt2", "FILE", "where printer 2 sends its bytes (default: lpt2.prn here)"},
-       {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn here)"},
+      {{"lpt1", "FILE", "where printer 1 sends its bytes (default: lpt1.prn in the current folder)"},
+       {"lpt2", "FILE", "where printer 2 sends its bytes (default: lpt2.prn in the current folder)"},
+       {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn in the current folder)"},
        {"record", "FILE", "write every key the program reads to FILE, as a script for tintora-replay"}},
       0};
   if (!options::parse(spec, argc, argv, o)) return o.exitcode;
@@ -290,6 +298,9 @@ int main(int argc, char** argv) {
 
   // A signal ends the program as signals do; only the window's close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A paint program is no game: the desktop may blank the screen and keep compositing the window.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   window::startvideo();
   window::openwindow();
 

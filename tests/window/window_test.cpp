@@ -239,12 +239,13 @@ TEST_F(Window, IdleWindowUsesNoCpu) {
 }
 
 // A session recorded in the window replays to the very screen the window showed: the wait at the
-// title page, Shift and the keyboard layout in typed text, the extended keys as one token each.
+// title page, Shift and the keyboard layout in typed text (a keypad digit typed once, not also as
+// End), the extended keys as one token each.
 TEST_F(Window, RecordedSessionReplaysToTheWindowsScreen) {
   open({"--record", "session.txt"});
   sleep(2);  // at the title page, so that the recording starts with a wait
   const std::vector<key> keys = {
-      {"space", "Space"}, {"F4", "F4"}, {"1", "1"}, {"4", "4"}, {"Return", "Enter"}, {"n", "n"},
+      {"space", "Space"}, {"F4", "F4"}, {"KP_1", "1"}, {"4", "4"}, {"Return", "Enter"}, {"n", "n"},
       {"S", "S"}, {"a", "a"}, {"space", "Space"}, {"s", "s"}, {"exclam", "!"}, {"numbersign", "code:35"},
       {"quotedbl", "code:34"}, {"Escape", "Esc"}, {"Down", "Down"}, {"Return", "Enter"}, {"End", "End"},
       {"Return", "Enter"}, {"5", "5"}, {"Return", "Enter"}};
@@ -266,8 +267,9 @@ TEST_F(Window, RecordedSessionReplaysToTheWindowsScreen) {
   EXPECT_EQ(tokens(readfile(dir + "/session.txt")).back(), "y");
 }
 
-// F12 and Ctrl+F5 write the screen to tintora-001.png, tintora-002.png; the program never sees them.
-TEST_F(Window, ScreenshotKeysWritePngsTheProgramDoesNotSee) {
+// F12 and Ctrl+F5 write the screen to tintora-001.png, tintora-002.png; F11 and Alt+Enter switch full
+// screen (which needs a window manager to show). The program never sees any of them.
+TEST_F(Window, OwnKeysSaveScreenshotsAndNeverReachTheProgram) {
   open({"--record", "session.txt"});
   press({{"space", "Space"}});
   const std::vector<std::uint8_t> first = replay("Space");
@@ -279,8 +281,8 @@ TEST_F(Window, ScreenshotKeysWritePngsTheProgramDoesNotSee) {
   ASSERT_EQ(showing(second), "");
   press({{"ctrl+F5", ""}});
   ASSERT_TRUE(xtest::until([&] { return access((dir + "/tintora-002.png").c_str(), F_OK) == 0; }, 20));
-  press({{"Right", "Right"}});
-  EXPECT_EQ(showing(replay("Space Right Right")), "") << "F5 or another key reached the program";
+  press({{"F11", ""}, {"alt+Return", ""}, {"alt+KP_Enter", ""}, {"F11", ""}, {"Right", "Right"}});
+  EXPECT_EQ(showing(replay("Space Right Right")), "") << "F5, Enter or another key reached the program";
   EXPECT_EQ(tokens(readfile(dir + "/session.txt")), (std::vector<std::string>{"Space", "Right", "Right"}));
 
   for (const auto& [name, want] : {std::pair{"tintora-001.png", first}, std::pair{"tintora-002.png", second}}) {
