@@ -148,6 +148,7 @@ TEST(Config, PromptsAndMessages) {
       {"F2 p Esc", "1 epson.pdf ", "Circle mode", 'C'},
       {"Enter p 1 Enter Enter", nullptr, "Plot first point at 1 1", 'L'},
       {"Enter Right p Esc", nullptr, "Plot first point at 1 1", 'L'},
+      {"F2 Right Enter p 1 Enter Enter", nullptr, "Plot first point at 11 1", 'C'},
       // The point stays pending: the next Enter asks for the colour.
       {"Enter Right p 2 Enter Enter Enter", nullptr, "Enter color (Color 0 erases) ", 'L'},
   };

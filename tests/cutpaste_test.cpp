@@ -245,6 +245,9 @@ TEST(CutPaste, SizingStageGrowsShrinksAndMoves) {
       {"F7 s 5 Enter Up*27 s \"10\" Enter Enter Right", 320, 40, 5},  // 40 - 15 is above the top bound
       {"F7 s 5 Enter Up*26 s \"10\" Enter Enter Right", 320, 45, 15},
       {"s 1 Enter Right*300 F7 Enter Right*11", 620, 175, 11},  // 620 + 12 is beyond column 631
+      {"F7 Down*12 Enter Right*5", 320, 295, 45},                // 295 + 55 is below row 340
+      {"s 1 Enter Left*290 s \"10\" Enter F7 Enter Right*3", 30, 175, 15},  // 30 - 25 is left of column 7
+      {"F7 Enter s 7 Enter Right s \"10\" Enter Left", 320, 175, 12},      // 12 - 10 is below 5
   };
   for (const Case& c : cases) {
     const session s = run(c.keys);

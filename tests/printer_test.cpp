@@ -299,6 +299,23 @@ TEST(Printer, GreyQuestionAndItsAnswers) {
   }
 }
 
+TEST(Printer, DuringTheDump) {
+  // The snap is taken when the dump first looks at the keyboard, before its first band: the message
+  // line reads "Printing..." and the crosshair is off the picture.
+  const screen pic = busy(43);
+  for (const char* keys : {"F9 n", "F9 y", "F2 F9 n"}) {
+    const std::string dir = printdir(pic, "1 test.pdf ");
+    const session s = run(std::string("F6 \"pic\" Enter ") + keys + " snap:" + dir + "/during", dir);
+    ASSERT_EQ(s.status, 0) << keys << ": " << s.err;
+    const std::string txt = readfile(dir + "/during.txt"), raw = readfile(dir + "/during.raw");
+    ASSERT_EQ(raw.size(), 640u * 350u) << keys;
+    EXPECT_EQ(txt.substr(0, 80), msgline("Printing...", keys[1] == '2' ? 'C' : 'L')) << keys;
+    for (int y = 15; y <= 335; y++)
+      for (int x = 0; x < 640; x++)
+        ASSERT_EQ(static_cast<int>(raw[y * 640 + x]), pic[y * 640 + x]) << keys << ": pixel (" << x << ", " << y << ")";
+  }
+}
+
 TEST(Printer, PortsTwoAndThreeReceiveTheBytesWhilePrinterZeroIsAsked) {
   const screen pic = busy(23);
   struct Case {
