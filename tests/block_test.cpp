@@ -326,6 +326,7 @@ TEST(BlockFile, PastePromptOffersThePreviousName) {
        "Block restored", true},
       {"a typed name replaces the offered one", "F6 \"other\" Enter F8 Right Enter \"blk\" Enter", "Block restored",
        true},
+      {"the printer type's name", "p 1 Enter \"blk\" Enter F8 Right Enter Enter", "Block restored", true},
       {"the offered name that names no block", "F6 \"other\" Enter F8 Right Enter Enter", "File not found", false},
   };
   const std::string block = le16(5) + rec(1, 2, 12) + blockend;
@@ -341,6 +342,10 @@ TEST(BlockFile, PastePromptOffersThePreviousName) {
     EXPECT_EQ(s.pixel(326, 176), c.drawn ? 12 : 0) << c.what;
     EXPECT_EQ(bytediff(block, readfile(dir + "/blk.cat")), "") << c.what;
   }
+  // The cut prompt empties the name first: Enter alone waits, and no file is written.
+  const session cut = run("F6 \"blk\" Enter F7 Enter Enter Enter");
+  EXPECT_EQ(cut.text[0], msgline("Enter filename to be cut out ", 'B'));
+  EXPECT_EQ(names(cut.dir), std::set<std::string>{});
   // Nothing is echoed for the offered name.
   const session s = run("F6 \"blk\" Enter F8 Enter");
   EXPECT_EQ(s.text[0], msgline("Enter filename to paste ", 'B'));

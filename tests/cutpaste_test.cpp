@@ -409,6 +409,8 @@ TEST(CutPaste, BlockCutInOnePlaceIsPastedInAnother) {
       {"half-size 25 over the picture itself", 100, 100, "s \"20\" Enter Right", 25, 400, 250, false, true},
       {"back to its own place", 200, 150, "Right*7", 12, 200, 150, true, true},
       {"half-size 5 back to row 32", 150, 32, "", 5, 150, 32, true, true},
+      {"the largest block back to its place", 320, 184, "s \"100\" Enter Right s \"51\" Enter Right", 156, 320, 184,
+       true, true},
       {"half-size 5 back to row 31 does not fit", 150, 31, "", 5, 150, 31, true, false},
       {"half-size 5 back to row 27 does not fit", 150, 27, "", 5, 150, 27, true, false},
   };

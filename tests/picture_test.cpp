@@ -366,6 +366,33 @@ TEST(PictureFile, DirectoryOfTheNameIsNoPictureFile) {
   EXPECT_EQ(rowsdiff(pic, s.raw, 14, 335), "");
 }
 
+TEST(PictureFile, PromptsStartWithAnEmptyName) {
+  // Each prompt empties the name left by the one before, so Enter alone is not taken.
+  struct Case {
+    const char* keys;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"F6 \"abc\" Enter F5 Enter", "Enter filename to be saved "},
+      {"F5 \"abc\" Enter F6 Enter", "Enter filename to be restored "},
+      {"F5 \"abc\" Enter F5 Enter", "Enter filename to be saved "},
+  };
+  for (const Case& c : cases) {
+    const session s = run(c.keys);
+    ASSERT_EQ(s.status, 0) << c.keys << ": " << s.err;
+    EXPECT_EQ(s.text[0], msgline(c.line, 'L')) << c.keys;
+  }
+}
+
+TEST(PictureFile, CrosshairColourFollowsTheRestoredPicture) {
+  // Green under the crosshair's centre: after the restore the crosshair is red.
+  const std::string dir = freshdir();
+  writefile(dir + "/pic.pcs", rec(sx(1), sy(1), 2) + endrec);
+  const session s = run("F6 \"pic\" Enter", dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  for (auto [x, y] : crosshair(1, 1)) EXPECT_EQ(s.pixel(x, y), 4) << x << ", " << y;
+}
+
 TEST(PictureFile, RestoreInCircleModeDrawsTheCircleFrame) {
   const std::string dir = freshdir();
   writefile(dir + "/pic.pcs", rec(10, 20, 4) + endrec);

@@ -256,6 +256,9 @@ TEST(Printer, EscStopsTheDumpBetweenBands) {
     EXPECT_EQ(s.text[0], msgline("Line mode", 'L')) << c.keys;
     EXPECT_EQ(s.state, "row 1\ncolumn 1\nt 10\n") << c.keys;
   }
+  // A second dump is added to the printer's bytes after the first.
+  const session twice = run("F6 \"pic\" Enter F9 n wait:1 F9 y", printdir(pic, "1 test.pdf "));
+  EXPECT_EQ(bytediff(monostream(pic, mine) + greystream(pic, mine), lpt(twice, 1)), "");
   // Keys other than ESC are swallowed by a dump that runs to its end.
   const session s = run("F6 \"pic\" Enter F9 n s Right", printdir(pic, "1 test.pdf "));
   EXPECT_EQ(bytediff(monostream(pic, mine), lpt(s, 1)), "");
