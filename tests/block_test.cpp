@@ -257,6 +257,9 @@ TEST(BlockFile, PasteDrawsColouredRecordsAroundTheCentre) {
        screen(640 * 350, 0)},
       {"the sixth terminator byte is not needed", le16(5) + rec(1, 1, 2) + blockend.substr(0, 5), 300, 200,
        screen(640 * 350, 0)},
+      {"half-size 0 in the header", le16(0) + rec(0, 0, 4) + rec(3, 2, 5) + blockend, 300, 200, screen(640 * 350, 0)},
+      {"half-size -5 in the header", le16(-5) + rec(0, 0, 4) + rec(1, 2, 5) + blockend, 300, 200,
+       screen(640 * 350, 0)},
   };
   for (const Case& c : cases) {
     const std::string dir = freshdir();

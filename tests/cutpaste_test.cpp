@@ -441,6 +441,23 @@ TEST(CutPaste, BlockCutInOnePlaceIsPastedInAnother) {
   }
 }
 
+TEST(CutPaste, PastedPixelsUnderTheCrosshairStayWhenItMoves) {
+  // A block of 70 coloured pixels pasted at the crosshair's own place, centre (320, 175); the crosshair
+  // then moves away and is taken down: the whole block is on the screen.
+  std::string block = le16(5);
+  for (int y = 0; y < 7; y++)
+    for (int x = 0; x < 10; x++) block += rec(x, y, 1 + (x + 3 * y) % 15);
+  block += blockend;
+  const std::string dir = freshdir();
+  writefile(dir + "/blk.cat", block);
+  const session s = run("F8 Enter \"blk\" Enter Right F5", dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  screen want(640 * 350, 0);
+  for (int y = 0; y < 7; y++)
+    for (int x = 0; x < 10; x++) want[(178 - y) * 640 + 315 + x] = static_cast<std::uint8_t>(1 + (x + 3 * y) % 15);
+  EXPECT_EQ(rowsdiff(want, s.raw, 14, 335), "");
+}
+
 TEST(CutPaste, CutPastTheScreenEdgeLeavesThoseRecordsOut) {
   // A box of half-size 105 pushed to the right and bottom edges, or the left and bottom edges, on a
   // picture coloured everywhere; the help line on the legend rows is part of what is cut.
