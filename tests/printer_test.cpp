@@ -2,8 +2,10 @@
 // with streams built here from the picture, the ESC abort between bands, the readiness check of
 // printer 0, the routing to ports 2 and 3, and the messages when a file is missing or damaged.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -362,6 +364,23 @@ TEST(Printer, PrinterThatStopsTakingBytes) {
     EXPECT_EQ(s.text[0], msgline("Printer problem", 'L')) << sink;
     EXPECT_EQ(s.state, "row 11\ncolumn 1\nt 10\n") << sink;
   }
+
+  // A printer that stops taking bytes in the middle of a grey dump: the sink may grow to 250,000 bytes
+  // only (a file size limit that the runner inherits), so the dump stops there and gives up.
+  const screen pic = busy(47);
+  const std::string dir = printdir(pic, "1 test.pdf ");
+  rlimit old{}, limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  limit = old;
+  limit.rlim_cur = 250000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto oldsignal = std::signal(SIGXFSZ, SIG_IGN);
+  const session s = run("F6 \"pic\" Enter F9 y wait:20000 Right", dir);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldsignal);
+  EXPECT_EQ(bytediff(greystream(pic, mine).substr(0, 250000), lpt(s, 1)), "");
+  EXPECT_EQ(s.text.at(0), msgline("Printer problem", 'L'));
+  EXPECT_EQ(s.state, "row 11\ncolumn 1\nt 10\n");
 }
 
 TEST(Printer, MissingOrDamagedFilesPrintNothing) {
