@@ -247,6 +247,10 @@ TEST(Config, FailedWriteKeepsTheOldFile) {
       EXPECT_NE(lstat((dir + "/tintora.cnf.new").c_str(), &st), 0) << "the temporary file is left behind";
     }
   }
+  // The message says that the file could not be written, and the resting message does not cover it.
+  const std::string dir = cnfdir(old.c_str());
+  ASSERT_EQ(symlink("/dev/full", (dir + "/tintora.cnf.new").c_str()), 0);
+  EXPECT_EQ(run("p 1 Enter Enter", dir).text.at(0), msgline("Drive not ready", 'L'));
 }
 
 TEST(Config, DumpsFollowTheFileThatPWrote) {
