@@ -61,11 +61,7 @@ bool wclose() {
   return outok;
 }
 
-std::FILE* ropen(const char* name) {
-  std::array<char, 40> found{};
-  pc::dosname(name, found.data(), found.size());
-  return std::fopen(found.data(), "rb");
-}
+std::FILE* ropen(const char* name) { return pc::dosopen(name, "rb"); }
 
 pixels decode(const record& r) {
   return {static_cast<i16>(r[0] | (r[1] << 8)), static_cast<i16>(r[2] | (r[3] << 8)), static_cast<std::int8_t>(r[4])};

@@ -2,6 +2,7 @@
 #include "pc/dos.h"
 #include "pc/machine.h"
 #include <dirent.h>
+#include <sys/stat.h>
 #include <strings.h>
 #include <cstdio>
 #include <cstring>
@@ -24,15 +25,26 @@ void dosname(const char* name, char* found, std::size_t size) {
   closedir(dir);
 }
 
-bool printerfile(const char* name, char* found, std::size_t size) {
-  for (const std::string& dir : printerdirs) {
-    std::snprintf(found, size, "%s/%s", dir.c_str(), name);
-    if (std::FILE* f = std::fopen(found, "r")) {
-      std::fclose(f);
-      return true;
-    }
-  }
-  return false;
+namespace {
+
+std::FILE* openfile(const char* path, const char* mode) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return std::fopen(path, mode);
+}
+
+}  // namespace
+
+std::FILE* dosopen(const char* name, const char* mode) {
+  char found[256];
+  dosname(name, found, sizeof found);
+  return openfile(found, mode);
+}
+
+std::FILE* printeropen(const char* name) {
+  for (const std::string& dir : printerdirs)
+    if (std::FILE* f = openfile((dir + "/" + name).c_str(), "r")) return f;
+  return nullptr;
 }
 
 }  // namespace pc

@@ -11,11 +11,7 @@ namespace tintora {
 
 namespace {
 
-std::FILE* opentext(const char* name) {
-  std::array<char, 40> found{};
-  pc::dosname(name, found.data(), found.size());
-  return std::fopen(found.data(), "r");
-}
+std::FILE* opentext(const char* name) { return pc::dosopen(name, "r"); }
 
 void nocnf() { say(69, "Config file not found, press \"p\" to enter printer port number"); }
 void badcnf() { say(69, "Invalid config file, press \"p\" to enter printer port number"); }
@@ -82,10 +78,7 @@ int readconfig(int& port, std::array<char, 40>& name) {
 
 int readcodes(const char* name, std::array<std::uint8_t, 4>& codes, int count) {
   std::FILE* f = opentext(name);
-  if (!f) {
-    std::array<char, 320> found{};
-    if (pc::printerfile(name, found.data(), found.size())) f = std::fopen(found.data(), "r");
-  }
+  if (!f) f = pc::printeropen(name);
   if (!f) {
     badpdf();
     return -1;
