@@ -114,8 +114,7 @@ void closing() {
   }
   if (answer != 1) return;
   pc::closeprinters();
-  SDL_Quit();
-  std::exit(0);
+  std::exit(0);  // without SDL_Quit, as at the program's own end
 }
 
 void handle(const SDL_Event& e) {
@@ -306,6 +305,8 @@ int main(int argc, char** argv) {
 
   tintora::main();
   pc::closeprinters();
-  SDL_Quit();
+  // No SDL_Quit: a key that ends the program has just woken SDL's event wait, and SDL's wake-up message
+  // to the window can reach the X server after SDL_Quit destroyed the window; Xlib then reports the
+  // error while closing and ends the program with status 1. The window goes with the process.
   return 0;
 }

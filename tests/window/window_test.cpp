@@ -120,7 +120,8 @@ class Window : public ::testing::Test {
     std::vector<std::string> found;
     ASSERT_TRUE(xtest::until([&] { return !(found = x.windows("Tintora")).empty() || !tintora.running(); }, 30))
         << "no window named Tintora appeared; stderr: " << err();
-    ASSERT_TRUE(tintora.running()) << "tintora ended at once; stderr: " << err();
+    ASSERT_TRUE(tintora.running()) << "tintora ended at once with wait status " << tintora.status
+                                   << " (exit 127: it could not be started); stderr: " << err();
     window = found[0];
     ASSERT_TRUE(x.where(window, place));
     // Something other than black inside the window: the title page is up and the events flow.
@@ -146,7 +147,7 @@ class Window : public ::testing::Test {
     writefile(dir + "/replay.txt", script);
     std::string out, errors;
     const int status = xtest::run({REPLAY, "--raw", dir + "/replay.raw", dir + "/replay.txt"}, {}, 60, &out, &errors);
-    EXPECT_EQ(status, 0) << errors;
+    EXPECT_EQ(status, 0) << "tintora-replay (127: it could not be started): " << errors;
     const std::string raw = readfile(dir + "/replay.raw");
     return std::vector<std::uint8_t>(raw.begin(), raw.end());
   }

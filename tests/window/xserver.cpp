@@ -40,6 +40,15 @@ std::string tempfile() {
   return path;
 }
 
+// Windows come and go while the tests look at them (SDL opens and closes helper windows of its own): a
+// window gone by the time it is asked about is no error of the test's, where Xlib would end the process.
+int ignore(Display*, XErrorEvent*) { return 0; }
+
+Display* connect(const std::string& display) {
+  XSetErrorHandler(ignore);
+  return XOpenDisplay(display.c_str());
+}
+
 }  // namespace
 
 std::string which(const std::string& program) {
@@ -230,7 +239,7 @@ int server::xdotool(const std::vector<std::string>& args, std::string* out) {
 
 std::vector<std::string> server::windows(const std::string& name) {
   std::vector<std::string> ids;
-  Display* d = XOpenDisplay(display.c_str());
+  Display* d = connect(display);
   if (!d) return ids;
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int n = 0;
@@ -252,15 +261,17 @@ std::vector<std::string> server::windows(const std::string& name) {
 }
 
 bool server::where(const std::string& window, geometry& g) {
-  Display* d = XOpenDisplay(display.c_str());
+  Display* d = connect(display);
   if (!d) return false;
   const Window w = std::strtoul(window.c_str(), nullptr, 10);
-  XWindowAttributes a;
+  XWindowAttributes a{};
   Window child = 0;
   const bool ok = XGetWindowAttributes(d, w, &a) &&
                   XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &g.x, &g.y, &child);
-  g.w = a.width;
-  g.h = a.height;
+  if (ok) {
+    g.w = a.width;
+    g.h = a.height;
+  }
   XCloseDisplay(d);
   return ok;
 }
@@ -275,7 +286,7 @@ bool server::screenshot(shot& s, std::string& error) {
 }
 
 bool server::closewindow(const std::string& window) {
-  Display* d = XOpenDisplay(display.c_str());
+  Display* d = connect(display);
   if (!d) return false;
   XEvent e{};
   e.xclient.type = ClientMessage;
