@@ -13,9 +13,7 @@ i16 height(i16 a) { return static_cast<i16>(a * 3 / 2); }
 }  // namespace
 
 void bsave(i16 x1, i16 y1, i16 a) {
-  words[0] = 0;
-  wordprompt("Enter filename to be cut out ");
-  if (!words[0]) {
+  if (!askname("Enter filename to be cut out ", true)) {
     say(71, "Cancelled");
     return;
   }
@@ -32,24 +30,17 @@ void bsave(i16 x1, i16 y1, i16 a) {
     for (int x = 0; x < c; x++) {
       if (!onscreen(left + x, bottom - y)) continue;  // a box past the edge keeps only what is on the screen
       const i16 color = blockread(static_cast<i16>(left + x), static_cast<i16>(bottom - y));
-      if (color == 0) continue;
-      wword(static_cast<i16>(x));
-      wword(static_cast<i16>(y));
-      wbyte(color);
+      if (color != 0) wrecord(static_cast<i16>(x), static_cast<i16>(y), color);
     }
   wword(ENDMARK);
   wword(ENDMARK);
   wword(ENDMARK);
-  if (wclose())
-    say(71, "Block saved");
-  else
-    say(71, "Can't write %s", name.data());
+  wdone("Block saved", name.data());
 }
 
 // The name prompt keeps words as the last name prompt left it, so Enter alone pastes that name again.
 void brestore(i16 x1, i16 y1) {
-  wordprompt("Enter filename to paste ");
-  if (!words[0]) {
+  if (!askname("Enter filename to paste ", false)) {
     say(71, "Cancelled");
     return;
   }
@@ -63,7 +54,7 @@ void brestore(i16 x1, i16 y1) {
   std::array<std::uint8_t, 2> header{};
   if (std::fread(header.data(), 2, 1, f) != 1) {
     std::fclose(f);
-    say(71, "File %s ends before its end record", name.data());
+    shortfile(name.data());
     return;
   }
   const i16 a = static_cast<i16>(header[0] | (header[1] << 8));
@@ -78,7 +69,7 @@ void brestore(i16 x1, i16 y1) {
   if (done)
     say(71, "Block restored");
   else
-    say(71, "File %s ends before its end record", name.data());
+    shortfile(name.data());
 }
 
 }  // namespace tintora

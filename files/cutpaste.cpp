@@ -176,28 +176,32 @@ void block(int a) {
   }
 }
 
-void keyf7(mode m, pending& p) {
+namespace {
+
+// F7 and F8: the block mode inside the bracket, the message line left as the block mode left it.
+void blockkey(mode m, pending& p, int a, const char* message, int width) {
   takedown(p);
-  if (m == circlemode)
-    say(71, "Cut function");
-  else
-    say(0, "Cut function                \t\t\t\t\t       ");
-  block(0);
+  say(width, message);
+  block(a);
   legend(m);
   crosshair();
   modeletter(m == circlemode ? 'C' : 'L');
 }
 
-void keyf8(mode m, pending& p) {
-  takedown(p);
+}  // namespace
+
+void keyf7(mode m, pending& p) {
   if (m == circlemode)
-    say(0, "Paste function              \t\t\t\t\t       ");
+    blockkey(m, p, 0, "Cut function", 71);
   else
-    say(0, "Paste function      \t\t\t\t\t\t       ");
-  block(1);
-  legend(m);
-  crosshair();
-  modeletter(m == circlemode ? 'C' : 'L');
+    blockkey(m, p, 0, "Cut function                \t\t\t\t\t       ", 0);
+}
+
+void keyf8(mode m, pending& p) {
+  if (m == circlemode)
+    blockkey(m, p, 1, "Paste function              \t\t\t\t\t       ", 0);
+  else
+    blockkey(m, p, 1, "Paste function      \t\t\t\t\t\t       ", 0);
 }
 
 }  // namespace tintora

@@ -20,12 +20,16 @@ static_assert(sizeof(std::array<record, 2>) == 10, "records lie packed, five byt
 constexpr i16 ENDMARK = 1000;                // x of the terminator record
 
 // Shared file routines of picture and block files.
+bool askname(const char* prompt, bool fresh);  // the name prompt (fresh: words emptied first); false on ESC
 void filename(const char* ext, std::array<char, 20>& name);  // words cut after 8 characters, then ext
 bool wopen(const char* name);  // starts a new file beside name; false when it cannot be created
 void wword(i16 v);             // 16-bit little-endian
 void wbyte(int v);
 void wtext(const char* text);
+void wrecord(i16 x, i16 y, i16 color);  // one pixels record
 bool wclose();                 // every write checked; only then does the new file replace name
+void wdone(const char* saved, const char* name);  // wclose, then the saved message or "Can't write"
+void shortfile(const char* name);  // the message for a file that ends before its end record
 std::FILE* ropen(const char* name);  // the file of that name in any case, for reading; null if none
 pixels decode(const record& r);
 bool onscreen(int x, int y);  // within the 640 x 350 screen

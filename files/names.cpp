@@ -22,6 +22,12 @@ std::array<char, 48> temporary{};  // the new file until it is complete
 
 }  // namespace
 
+bool askname(const char* prompt, bool fresh) {
+  if (fresh) words[0] = 0;
+  wordprompt(prompt);
+  return words[0] != 0;
+}
+
 void filename(const char* ext, std::array<char, 20>& name) {
   std::array<char, 20> test{};
   std::snprintf(test.data(), test.size(), "%.8s", words.data());  // the name is cut after its eighth character
@@ -47,6 +53,12 @@ void wword(i16 v) {
   wbyte((v >> 8) & 0xFF);
 }
 
+void wrecord(i16 x, i16 y, i16 color) {
+  wword(x);
+  wword(y);
+  wbyte(color);
+}
+
 void wtext(const char* text) {
   for (; *text; text++) wbyte(*text);
 }
@@ -60,6 +72,15 @@ bool wclose() {
   if (!outok) std::remove(temporary.data());
   return outok;
 }
+
+void wdone(const char* saved, const char* name) {
+  if (wclose())
+    say(71, saved);
+  else
+    say(71, "Can't write %s", name);
+}
+
+void shortfile(const char* name) { say(71, "File %s ends before its end record", name); }
 
 std::FILE* ropen(const char* name) { return pc::dosopen(name, "rb"); }
 

@@ -6,9 +6,7 @@
 namespace tintora {
 
 void savefile() {
-  words[0] = 0;
-  wordprompt("Enter filename to be saved ");
-  if (!words[0]) {
+  if (!askname("Enter filename to be saved ", true)) {
     say(0, "Cancelled     \t\t\t\t\t\t\t      ");
     return;
   }
@@ -22,24 +20,14 @@ void savefile() {
   for (i16 y = 15; y <= 335; y++)
     for (i16 x = 0; x <= 639; x++) {
       const i16 c = quickread(x, y);
-      if (c == 0) continue;
-      wword(x);
-      wword(y);
-      wbyte(c);
+      if (c != 0) wrecord(x, y, c);
     }
-  wword(ENDMARK);
-  wword(ENDMARK);
-  wbyte(0);
-  if (wclose())
-    say(71, "File saved");
-  else
-    say(71, "Can't write %s", name.data());
+  wrecord(ENDMARK, ENDMARK, 0);
+  wdone("File saved", name.data());
 }
 
 void frestore() {
-  words[0] = 0;
-  wordprompt("Enter filename to be restored ");
-  if (!words[0]) {
+  if (!askname("Enter filename to be restored ", true)) {
     say(70, "Cancelled");
     return;
   }
@@ -57,7 +45,7 @@ void frestore() {
   if (done)
     say(0, "File restored");
   else
-    say(71, "File %s ends before its end record", name.data());
+    shortfile(name.data());
 }
 
 void keyf5(pending& p) {

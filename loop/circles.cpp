@@ -9,12 +9,8 @@ namespace {
 
 // Second Enter with a centre pending: the radius is the larger axis distance to the crosshair.
 void circleto(pending& p) {
-  const i16 color = colorprompt();
-  func1line();
-  if (color == -1) {
-    cancelpoint(circlemode, p, 71);
-    return;
-  }
+  const i16 color = endcolor(circlemode, p, 71);
+  if (color == -1) return;
   say(71, "Circle mode");
   restorex(row, column);
   restorety(p.x1, p.y1);

@@ -17,22 +17,6 @@ void position(int k, i16 x, i16 y, i16& px, i16& py) {
   py = k < 10 ? y : static_cast<i16>(y - 5 + (k - 10));
 }
 
-void save(std::array<i16, 25>& buffer, i16 x, i16 y) {
-  for (int k = 0; k < 20; k++) {
-    i16 px, py;
-    position(k, x, y, px, py);
-    buffer[k] = readpixel(px, py);
-  }
-}
-
-void restore(const std::array<i16, 25>& buffer, i16 x, i16 y) {
-  for (int k = 0; k < 20; k++) {
-    i16 px, py;
-    position(k, x, y, px, py);
-    plots(px, py, buffer[k]);
-  }
-}
-
 }  // namespace
 
 void step(i16& v, int d, int low, int high) {
@@ -43,19 +27,37 @@ void step(i16& v, int d, int low, int high) {
 
 i16 xcolor(i16 under) { return (under == 2 || under == 3 || under == 10 || under == 11) ? 4 : 2; }
 
-void drawx(i16 x, i16 y) {
-  const i16 color = xcolor(readpixel(x, y));
-  for (int k = 0; k < 20; k++) {
+void overlaysave(std::array<i16, 25>& buffer, positions at, int n, i16 x, i16 y) {
+  for (int k = 0; k < n; k++) {
     i16 px, py;
-    position(k, x, y, px, py);
+    at(k, x, y, px, py);
+    buffer[k] = readpixel(px, py);
+  }
+}
+
+void overlayrestore(const std::array<i16, 25>& buffer, positions at, int n, i16 x, i16 y) {
+  for (int k = 0; k < n; k++) {
+    i16 px, py;
+    at(k, x, y, px, py);
+    plots(px, py, buffer[k]);
+  }
+}
+
+// The colour is read at the centre before anything is drawn.
+void overlaydraw(positions at, int n, i16 x, i16 y) {
+  const i16 color = xcolor(readpixel(x, y));
+  for (int k = 0; k < n; k++) {
+    i16 px, py;
+    at(k, x, y, px, py);
     plots(px, py, color);
   }
 }
 
-void drawsafe(i16 x, i16 y) { save(safe, x, y); }
-void restorex(i16 x, i16 y) { restore(safe, x, y); }
-void drawsafety(i16 x, i16 y) { save(safety, x, y); }
-void restorety(i16 x, i16 y) { restore(safety, x, y); }
+void drawx(i16 x, i16 y) { overlaydraw(position, 20, x, y); }
+void drawsafe(i16 x, i16 y) { overlaysave(safe, position, 20, x, y); }
+void restorex(i16 x, i16 y) { overlayrestore(safe, position, 20, x, y); }
+void drawsafety(i16 x, i16 y) { overlaysave(safety, position, 20, x, y); }
+void restorety(i16 x, i16 y) { overlayrestore(safety, position, 20, x, y); }
 
 void crosshair() {
   drawsafe(row, column);

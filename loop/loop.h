@@ -21,8 +21,15 @@ struct pending {
 int main();     // the program: title, drawing screen, line-mode loop until exit; ends in text mode
 void circles(); // circle mode, until ESC or F2 with no centre pending
 
-// Crosshair: 20 positions, the horizontal arm x-5..x+4 then the vertical arm y-5..y+4.
+// Overlays in plane coordinates: n positions around (x, y), given by at, saved into a buffer, drawn in
+// the overlay colour chosen from the pixel at (x, y), and put back from the buffer.
+using positions = void (*)(int k, i16 x, i16 y, i16& px, i16& py);
 i16 xcolor(i16 under);  // overlay colour over a pixel: red over green and cyan shades, else green
+void overlaysave(std::array<i16, 25>& buffer, positions at, int n, i16 x, i16 y);
+void overlayrestore(const std::array<i16, 25>& buffer, positions at, int n, i16 x, i16 y);
+void overlaydraw(positions at, int n, i16 x, i16 y);
+
+// Crosshair: 20 positions, the horizontal arm x-5..x+4 then the vertical arm y-5..y+4.
 void drawx(i16 x, i16 y);
 void drawsafe(i16 x, i16 y);
 void restorex(i16 x, i16 y);
@@ -41,6 +48,7 @@ void step(i16& v, int d, int low, int high);  // v + d, undone (not cut) when it
 // Line and circle tools.
 void firstpoint(pending& p);  // first Enter in either loop: marker at the crosshair
 void cancelpoint(mode m, pending& p, int width);  // ESC with a point pending, or at its colour prompt
+i16 endcolor(mode m, pending& p, int width);  // second Enter: the colour, or -1 after cancelpoint
 void clearscreen(mode m, pending& p);   // F10 and its question
 void drawline(i16 x1, i16 y1, i16 x2, i16 y2, i16 color);
 void drawoval(i16 x1, i16 y1, i16 b, i16 color);

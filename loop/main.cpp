@@ -12,12 +12,8 @@ namespace tintora {
 namespace {
 
 void lineto(pending& p) {
-  const i16 color = colorprompt();
-  funcline();
-  if (color == -1) {
-    cancelpoint(linemode, p, 70);
-    return;
-  }
+  const i16 color = endcolor(linemode, p, 70);
+  if (color == -1) return;
   restorex(row, column);
   restorety(p.x1, p.y1);
   drawline(p.x1, p.y1, row, column, color);
@@ -56,6 +52,13 @@ void cancelpoint(mode m, pending& p, int width) {
   crosshair();
   p.s = 0;
   say(width, m == circlemode ? "Circle Cancelled" : "Line Cancelled");
+}
+
+i16 endcolor(mode m, pending& p, int width) {
+  const i16 color = colorprompt();
+  legend(m);
+  if (color == -1) cancelpoint(m, p, width);
+  return color;
 }
 
 void clearscreen(mode m, pending& p) {

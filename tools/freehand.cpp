@@ -13,30 +13,9 @@ void dotposition(int k, i16 x, i16 y, i16& px, i16& py) {
 
 }  // namespace
 
-void savedot(i16 x, i16 y) {
-  for (int k = 0; k < 4; k++) {
-    i16 px, py;
-    dotposition(k, x, y, px, py);
-    safety[k] = readpixel(px, py);
-  }
-}
-
-void restoredot(i16 x, i16 y) {
-  for (int k = 0; k < 4; k++) {
-    i16 px, py;
-    dotposition(k, x, y, px, py);
-    plots(px, py, safety[k]);
-  }
-}
-
-void dotcursor(i16 x, i16 y) {
-  const i16 color = xcolor(readpixel(x, y));
-  for (int k = 0; k < 4; k++) {
-    i16 px, py;
-    dotposition(k, x, y, px, py);
-    plots(px, py, color);
-  }
-}
+void savedot(i16 x, i16 y) { overlaysave(safety, dotposition, 4, x, y); }
+void restoredot(i16 x, i16 y) { overlayrestore(safety, dotposition, 4, x, y); }
+void dotcursor(i16 x, i16 y) { overlaydraw(dotposition, 4, x, y); }
 
 void drawf(i16 color) {
   helpline("Use arrows to move, End, PG UP, PG DN, HOME, move diagonally, ESC exits", 12);
