@@ -9,6 +9,7 @@
 #include <sstream>
 #include "convert/pictures.h"
 #include "host/options.h"
+#include "host/outfile.h"
 #include "host/png.h"
 #include "pc/machine.h"
 
@@ -57,29 +58,6 @@ bool readbytes(const std::string& path, std::string& bytes, std::string& error) 
   }
   bytes = s.str();
   return true;
-}
-
-// Through a temporary beside the target, renamed into place once complete, so that a failure never
-// leaves half a file where Tintora would load it.
-bool writebytes(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (!ok) error = "cannot write " + temporary + ": " + std::strerror(errno);
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    error = "cannot write " + temporary + ": " + std::strerror(errno);
-  }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = "cannot create " + path + ": " + std::strerror(errno);
-  }
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
 }
 
 // Tintora opens a file by a typed name of at most eight letters and digits (in any case) before
@@ -132,7 +110,7 @@ int frompng(const std::string& in, kind k, const std::string& out) {
     bytes = convert::writeblock(b, a);
   }
   checkname(out);
-  if (!writebytes(out, bytes, error)) return fail(out, error);
+  if (!outfile::write(out, bytes, error)) return fail(out, error);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // libpng behind a few calls: writing palette images (the EGA screen and printed pages), reading any PNG as RGBA.
 #include "host/png.h"
+#include "host/outfile.h"
 #include <png.h>
 #include <cstdio>
 #include <cstring>
@@ -53,24 +54,14 @@ bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, const std::u
 
 bool writepalette(const std::string& path, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours,
                   int count, resolution r, std::string& error) {
-  const std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = encode(f, pixels, w, h, colours, count, r, error);
-  if (!ok && error.empty()) error = "cannot write PNG";
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    error = "cannot write " + temporary + ": " + std::strerror(errno);
-  }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = "cannot create " + path + ": " + std::strerror(errno);
-  }
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  return outfile::write(
+      path,
+      [&](std::FILE* f, std::string& why) {
+        if (encode(f, pixels, w, h, colours, count, r, why)) return true;
+        if (why.empty()) why = "cannot write PNG";
+        return false;
+      },
+      error);
 }
 
 bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error) {

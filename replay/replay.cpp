@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "host/options.h"
+#include "host/outfile.h"
 #include "host/png.h"
 #include "host/script.h"
 #include "loop/loop.h"
@@ -31,10 +32,10 @@ std::string absolute(const std::string& path) {
 }
 
 bool writefile(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  std::string error;
+  if (outfile::write(path, bytes, error)) return true;
+  std::cerr << "tintora-replay: " << error << "\n";
+  return false;
 }
 
 void output(const std::string& pngpath, const std::string& rawpath, const std::string& textpath,

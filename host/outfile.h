@@ -1,0 +1,16 @@
+// Output files of the host-side programs, written whole or not at all.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace outfile {
+
+// Writes path through a temporary beside it, renamed into place once write has succeeded and the
+// file is closed, so that a failure never leaves half a file. Returns false with a reason.
+bool write(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error);
+
+// The same for bytes already in memory.
+bool write(const std::string& path, const std::string& bytes, std::string& error);
+
+}  // namespace outfile
