@@ -73,9 +73,16 @@ bool maketexture() {
   return texture != nullptr;
 }
 
-void show() {
-  static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
+// Shows the screen if it changed since it was last shown, or always when the window needs it drawn.
+void show(bool always = false) {
+  static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{}, last{};
+  static bool drawn = false;
   pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
+  stale = false;
+  shown = SDL_GetTicks64();
+  if (drawn && !always && screen == last) return;
+  last = screen;
+  drawn = true;
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
@@ -90,8 +97,6 @@ void show() {
   const SDL_Rect r = picture();
   SDL_RenderCopy(renderer, texture, nullptr, &r);
   SDL_RenderPresent(renderer);
-  stale = false;
-  shown = SDL_GetTicks64();
 }
 
 // Closing the window loses the picture unless it was saved, so only Yes ends the program.
@@ -128,12 +133,12 @@ void handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
-        show();
+        show(true);
       break;
     case SDL_RENDER_DEVICE_RESET:  // the texture went with the device
       SDL_DestroyTexture(texture);
       if (!maketexture()) nodisplay(SDL_GetError());
-      show();
+      show(true);
       break;
     case SDL_QUIT:
       closing();
@@ -202,7 +207,7 @@ void togglefullscreen() {
     SDL_GetWindowSize(win, &w, &h);
     SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
-  show();
+  show(true);
 }
 
 void screenshot() {
