@@ -171,7 +171,7 @@ class Window : public ::testing::Test {
     return difference;
   }
 
-  // Ends the program with ESC y, as the user leaves it; its exit status.
+  // Ends the program with ESC y, as the user leaves it, and expects it to exit with status 0.
   void leave() {
     press({{"Escape", "Esc"}, {"y", "y"}});
     ASSERT_TRUE(tintora.wait(20)) << "ESC y did not end the program";
