@@ -21,6 +21,11 @@ bool pushkey(std::uint8_t code) {
   return true;
 }
 
+bool pushext(std::uint8_t scan) {
+  if ((tail + 2) % KEYRING == head || (tail + 1) % KEYRING == head) return false;
+  return pushkey(0) && pushkey(scan);
+}
+
 bool keywaiting() { return head != tail; }
 
 void clearkeys() { head = tail = 0; }

@@ -44,6 +44,7 @@ extern const std::array<std::array<std::uint8_t, 14>, 256> glyphs;
 // Keyboard ring: the front ends push codes, getch and kbhit pop them.
 constexpr int KEYRING = 256;
 bool pushkey(std::uint8_t code);            // false when the ring is full
+bool pushext(std::uint8_t scan);            // 0 and the scan code, both or (ring full) neither
 bool keywaiting();
 void clearkeys();
 // Called with every code that getch hands to the program, for recording.

@@ -67,7 +67,7 @@ void keydown(const SDL_KeyboardEvent& key) {
     if (k.keypad && typesdigit(key)) return;
     if (k.extended) {
       // Both codes or neither: half an extended key would turn the next key into a scan code.
-      if (pc::pushkey(0) && !pc::pushkey(k.code)) pc::clearkeys();
+      pc::pushext(k.code);
     } else if (k.code) {
       pc::pushkey(k.code);
     }
