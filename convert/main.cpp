@@ -118,13 +118,13 @@ int frompng(const std::string& in, kind k, const std::string& out) {
 
 int main(int argc, char** argv) {
   options::parsed o;
-  const options::spec spec = {
+  const options::command cmd = {
       program,
       "IN OUT",
       "Converts a Tintora picture (.pcs) or block (.cat) to PNG, or a PNG to a picture or block.",
       {},
       2};
-  if (!options::parse(spec, argc, argv, o)) return o.exitcode;
+  if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
   const std::string& in = o.args[0];
   const std::string& out = o.args[1];
   const kind from = kindof(in), to = kindof(out);

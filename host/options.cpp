@@ -23,7 +23,7 @@ bool parsed::has(const std::string& name) const { return values.count(name) != 0
 
 namespace {
 
-void usage(const spec& s) {
+void usage(const command& s) {
   std::cout << "Usage: " << s.program << " " << s.usage << "\n" << s.summary << "\n\n";
   for (const option& o : s.options) {
     std::string left = "  --" + o.name + (o.value.empty() ? "" : " " + o.value);
@@ -35,7 +35,7 @@ void usage(const spec& s) {
             << "  --version             show the version and exit\n";
 }
 
-bool error(const spec& s, parsed& out, const std::string& what) {
+bool error(const command& s, parsed& out, const std::string& what) {
   std::cerr << s.program << ": " << what << " (try '" << s.program << " --help')\n";
   out.exitcode = 2;
   return false;
@@ -43,7 +43,7 @@ bool error(const spec& s, parsed& out, const std::string& what) {
 
 }  // namespace
 
-bool parse(const spec& s, int argc, char** argv, parsed& out) {
+bool parse(const command& s, int argc, char** argv, parsed& out) {
   bool plain = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];

@@ -13,7 +13,7 @@ struct option {
   std::string help;
 };
 
-struct spec {
+struct command {
   std::string program;
   std::string usage;    // what follows the program name in the usage line
   std::string summary;  // one line on what the program does
@@ -30,7 +30,7 @@ struct parsed {
 };
 
 // false when the program should stop at once with exitcode: 0 after --help or --version, 2 after an error.
-bool parse(const spec& s, int argc, char** argv, parsed& out);
+bool parse(const command& s, int argc, char** argv, parsed& out);
 
 // Sets the printer definition folders from where the running program lies.
 void printerfolders(const char* argv0);

@@ -31,14 +31,14 @@ std::string hex(int b) {
 
 int main(int argc, char** argv) {
   options::parsed o;
-  const options::spec spec = {
+  const options::command cmd = {
       program,
       "PRINTOUT OUT.png",
       "Renders the printer bytes in PRINTOUT on pages of 8 x 11 inches at 240 dpi: OUT.png for one page,\n"
       "OUT-1.png, OUT-2.png, ... for more.",
       {},
       2};
-  if (!options::parse(spec, argc, argv, o)) return o.exitcode;
+  if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
   const std::string& in = o.args[0];
   const std::string& out = o.args[1];
   std::string lower = out;

@@ -128,7 +128,7 @@ void fe_idle(int) {}
 
 int main(int argc, char** argv) {
   options::parsed o;
-  const options::spec spec = {
+  const options::command cmd = {
       "tintora-replay",
       "[OPTION]... SCRIPT",
       "Runs Tintora on the keys of SCRIPT (a file, or - for standard input) and writes what it showed.",
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
        {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn in DIR)"},
        {"printer-busy", "", "printer 1 reports busy"}},
       1};
-  if (!options::parse(spec, argc, argv, o)) return o.exitcode;
+  if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
 
   std::array<char, 4096> cwd{};
   if (!getcwd(cwd.data(), cwd.size())) {

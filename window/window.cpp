@@ -268,7 +268,7 @@ void fe_idle(int ms) {
 
 int main(int argc, char** argv) {
   options::parsed o;
-  const options::spec spec = {
+  const options::command cmd = {
       "tintora",
       "[OPTION]...",
       "Opens Tintora, the keyboard-driven 16-colour paint program, in a window.",
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
        {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn in the current folder)"},
        {"record", "FILE", "write every key the program reads to FILE, as a script for tintora-replay"}},
       0};
-  if (!options::parse(spec, argc, argv, o)) return o.exitcode;
+  if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
 
   std::array<char, 4096> cwd{};
   if (!getcwd(cwd.data(), cwd.size())) {
