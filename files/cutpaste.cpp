@@ -179,9 +179,9 @@ void block(int a) {
 namespace {
 
 // F7 and F8: the block mode inside the bracket, the message line left as the block mode left it.
-void blockkey(mode m, pending& p, int a, const char* message, int width) {
+void blockkey(mode m, pending& p, int a, const char* text, int width) {
   takedown(p);
-  say(width, message);
+  tintora::message(width, text);
   block(a);
   legend(m);
   crosshair();

@@ -75,7 +75,7 @@ bool wclose() {
 
 void wdone(const char* saved, const char* name) {
   if (wclose())
-    say(71, saved);
+    message(71, saved);
   else
     say(71, "Can't write %s", name);
 }

@@ -36,6 +36,7 @@ void writechar(int ch, i16 color);  // colour + 128: XOR the glyph onto the cell
 // The message line. say pads the format with spaces to width characters (0: as it stands) before the
 // numbers are filled in, as the stored messages are; it writes from cell (0, 0).
 void say(int width, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void message(int width, const char* text);  // a text without fields, padded with spaces to width
 void blank(int spaces);            // cursor (0, 0) and that many spaces
 void modeletter(char letter);      // the letter in cell (79, 0)
 void funcline();                   // line-mode legend

@@ -32,6 +32,11 @@ void say(int width, const char* format, ...) {
   pc::cprintf("%s", text.data());
 }
 
+void message(int width, const char* text) {
+  cursor(0, 0);
+  pc::cprintf("%-*s", width, text);
+}
+
 void blank(int spaces) {
   cursor(0, 0);
   pc::cprintf("%*s", spaces, "");
