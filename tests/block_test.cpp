@@ -1,7 +1,6 @@
 // Block files through the keys a user presses: the cut of F7 writes NAME.cat from the block under the
 // box, the paste of F8 draws NAME.cat centred where the box stands. Files are compared to the byte,
 // screens to the pixel.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,99 +8,12 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 using namespace harness;
 
 namespace {
-
-using screen = std::vector<std::uint8_t>;  // 640 x 350 colours, row by row
-
-const char* const linelegend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-const char* const circlelegend = "F1-Draw F2-Line F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int v : b) s += static_cast<char>(v);
-  return s;
-}
-std::string le16(int v) { return bytes({v & 0xFF, (v >> 8) & 0xFF}); }
-std::string rec(int x, int y, int z) { return le16(x) + le16(y) + bytes({z & 0xFF}); }
-const std::string picend = bytes({0xE8, 0x03, 0xE8, 0x03, 0x00});
-const std::string blockend = bytes({0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03});
-
-std::string hex(int v) {
-  const char* digits = "0123456789ABCDEF";
-  return std::string{digits[(v >> 4) & 15], digits[v & 15]};
-}
-
-std::string bytediff(const std::string& want, const std::string& got) {
-  const std::size_t n = std::min(want.size(), got.size());
-  for (std::size_t i = 0; i < n; i++)
-    if (want[i] != got[i])
-      return "first difference at byte " + std::to_string(i) + ": expected " + hex(want[i]) + ", got " +
-             hex(got[i]) + " (lengths " + std::to_string(want.size()) + " and " + std::to_string(got.size()) + ")";
-  if (want.size() != got.size())
-    return "lengths differ: expected " + std::to_string(want.size()) + ", got " + std::to_string(got.size());
-  return "";
-}
-
-std::string rowsdiff(const screen& want, const screen& got, int y0, int y1) {
-  if (got.size() != 640 * 350) return "no screen was written";
-  for (int y = y0; y <= y1; y++)
-    for (int x = 0; x < 640; x++)
-      if (want[y * 640 + x] != got[y * 640 + x])
-        return "first difference at pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
-               std::to_string(want[y * 640 + x]) + ", got " + std::to_string(got[y * 640 + x]);
-  return "";
-}
-
-std::string msgline(const std::string& msg, char letter) { return msg + std::string(79 - msg.size(), ' ') + letter; }
-
-std::set<std::string> names(const std::string& dir) {
-  std::set<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') out.insert(e->d_name);
-    closedir(d);
-  }
-  return out;
-}
-
-// The picture file of a screen (rows 15-335), to put a known picture on the screen with F6.
-std::string pcsof(const screen& pic) {
-  std::string out;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++)
-      if (int c = pic[y * 640 + x]) out += rec(x, y, c);
-  return out + picend;
-}
-
-// A picture of pseudo-random colours over rows 15-335; with nonblack every pixel is coloured.
-screen busy(std::uint32_t seed, bool nonblack) {
-  screen pic(640 * 350, 0);
-  std::uint32_t r = seed;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++) {
-      r = r * 1103515245u + 12345u;
-      pic[y * 640 + x] = static_cast<std::uint8_t>(nonblack ? 1 + (r >> 16) % 15 : (r >> 16) & 15);
-    }
-  return pic;
-}
-
-bool onscreen(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 350; }
-
-// The block file a cut must write: half-size a centred at (x1, y1), bottom row first, left to right.
-std::string catof(const screen& pic, int x1, int y1, int a) {
-  const int v = a * 3 / 4, d = a * 3 / 2, c = 2 * a;
-  std::string out = le16(a);
-  for (int y = 0; y < d; y++)
-    for (int x = 0; x < c; x++) {
-      const int px = x1 - a + x, py = y1 + v - y;
-      if (onscreen(px, py) && pic[py * 640 + px]) out += rec(x, y, pic[py * 640 + px]);
-    }
-  return out + blockend;
-}
 
 // What a paste of the block file at (x1, y1) must make of the screen.
 void pasteinto(screen& pic, const std::string& file, int x1, int y1) {
@@ -114,36 +26,6 @@ void pasteinto(screen& pic, const std::string& file, int x1, int y1) {
     const int px = x1 - a + x, py = y1 + v - y;
     if (onscreen(px, py)) pic[py * 640 + px] = b(at + 4) & 15;
   }
-}
-
-// Keys that set the speed to 1 and bring the box of F7 or F8 to centre (x, y): the crosshair's column
-// decides the box's starting column, the box's own moves its row (it starts on row 175).
-std::string boxat(const char* fkey, int x, int y) {
-  std::string k = "s 1 Enter ";
-  if (x > 320) k += "Right*" + std::to_string(x - 320) + " ";
-  if (x < 320) k += "Left*" + std::to_string(320 - x) + " ";
-  k += fkey;
-  if (y < 175) k += " Up*" + std::to_string(175 - y);
-  if (y > 175) k += " Down*" + std::to_string(y - 175);
-  return k;
-}
-
-struct snap {
-  screen raw;
-  std::vector<std::string> text;
-};
-
-snap readsnap(const std::string& prefix) {
-  snap s;
-  const std::string raw = readfile(prefix + ".raw");
-  s.raw.assign(raw.begin(), raw.end());
-  const std::string txt = readfile(prefix + ".txt");
-  for (std::size_t at = 0; at < txt.size();) {
-    const std::size_t end = txt.find('\n', at);
-    s.text.push_back(txt.substr(at, end - at));
-    at = end == std::string::npos ? txt.size() : end + 1;
-  }
-  return s;
 }
 
 // A picture whose every pixel of rows 15-335 is coloured by its place, so that any shift shows.
@@ -189,7 +71,7 @@ TEST(BlockFile, OnePixelGivesTheRecordOfItsOffsets) {
   pic[101 * 640 + 96] = 12;
   const std::string dir = freshdir();
   writefile(dir + "/pic.pcs", pcsof(pic));
-  const session s = run("F6 \"pic\" Enter " + boxat("F7", 100, 100) + " Enter Enter \"one\" Enter", dir);
+  const session s = run("F6 \"pic\" Enter " + boxat("F7", 320, 100, 100) + " Enter Enter \"one\" Enter", dir);
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(bytediff(bytes({0x05, 0x00, 0x01, 0x00, 0x02, 0x00, 0x0C, 0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03}),
                      readfile(dir + "/one.cat")),
@@ -214,7 +96,8 @@ TEST(BlockFile, CutCoversTheBlockOfItsHalfSize) {
   for (const Case& c : cases) {
     const std::string dir = freshdir();
     writefile(dir + "/pic.pcs", pcsof(pic));
-    const session s = run("F6 \"pic\" Enter " + boxat("F7", c.x, c.y) + " Enter " + c.sizing + " Enter \"cut\" Enter", dir);
+    const session s =
+        run("F6 \"pic\" Enter " + boxat("F7", 320, c.x, c.y) + " Enter " + c.sizing + " Enter \"cut\" Enter", dir);
     ASSERT_EQ(s.status, 0) << s.err;
     EXPECT_EQ(s.text[0], msgline("Block saved", 'L')) << "half-size " << c.a;
     const std::string file = readfile(dir + "/cut.cat");
@@ -266,7 +149,7 @@ TEST(BlockFile, PasteDrawsColouredRecordsAroundTheCentre) {
     writefile(dir + "/pic.pcs", pcsof(c.under));
     writefile(dir + "/blk.cat", c.block);
     const session s =
-        run("F6 \"pic\" Enter " + boxat("F8", c.x, c.y) + " Enter \"blk\" Enter snap:" + dir + "/after F5", dir);
+        run("F6 \"pic\" Enter " + boxat("F8", 320, c.x, c.y) + " Enter \"blk\" Enter snap:" + dir + "/after F5", dir);
     ASSERT_EQ(s.status, 0) << c.what << ": " << s.err;
     screen want = c.under;
     pasteinto(want, c.block, c.x, c.y);
@@ -299,7 +182,7 @@ TEST(BlockFile, FitTestAtTheScreenEdges) {
                               blockend;
     const std::string dir = freshdir();
     writefile(dir + "/blk.cat", block);
-    const session s = run(boxat("F8", c.x, c.y) + " Enter \"blk\" Enter snap:" + dir + "/after F5", dir);
+    const session s = run(boxat("F8", 320, c.x, c.y) + " Enter \"blk\" Enter snap:" + dir + "/after F5", dir);
     ASSERT_EQ(s.status, 0) << s.err;
     const std::string where = "half-size " + std::to_string(c.a) + " at (" + std::to_string(c.x) + ", " +
                               std::to_string(c.y) + ")";

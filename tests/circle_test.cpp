@@ -7,39 +7,25 @@
 #include <utility>
 #include <vector>
 #include "loop/loop.h"
-#include "pc/ega.h"
-#include "pc/machine.h"
-#include "screen/screen.h"
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 namespace {
 
-using harness::session;
-using harness::sx;
-using harness::sy;
+using namespace harness;
 using point = std::pair<int, int>;
 
 // ---------------------------------------------------------------- the circle walk
 
-struct plotted {
-  int x, y, colour;
-};
-std::vector<plotted> plots;
-void recordwrite(std::uint16_t offset, std::uint8_t value) {
-  if (value != 0xFF) return;
-  int bit = 0;
-  while (bit < 8 && !(pc::gcreg[pc::GC_BITMASK] & (0x80 >> bit))) bit++;
-  plots.push_back({offset % 80 * 8 + bit, offset / 80, pc::seqreg[pc::SC_MAPMASK]});
-}
+std::vector<plotted> plots;  // the pixels the last oval set, in order
 
+// Draws a circle through the program's circle walk, its pixels into plots.
 void oval(int x, int y, int b, int colour) {
-  pc::reset();
-  tintora::setmode(16);
-  plots.clear();
-  pc::memwrite = recordwrite;
-  tintora::drawoval(static_cast<tintora::i16>(x), static_cast<tintora::i16>(y), static_cast<tintora::i16>(b),
-                    static_cast<tintora::i16>(colour));
-  pc::memwrite = nullptr;
+  graphics();
+  plots = plotsof([&] {
+    tintora::drawoval(static_cast<tintora::i16>(x), static_cast<tintora::i16>(y), static_cast<tintora::i16>(b),
+                      static_cast<tintora::i16>(colour));
+  });
 }
 
 TEST(Drawoval, FirstQuadrantTableInPlottingOrder) {
@@ -146,79 +132,28 @@ TEST(Drawoval, RadiusOneNinetyReachesItsExtremes) {
 
 // ---------------------------------------------------------------- sessions
 
-struct screen {
-  std::vector<std::uint8_t> px = std::vector<std::uint8_t>(640 * 350, 0);
-  void plot(int x, int y, int colour) {
-    const int a = sx(x), b = sy(y);
-    if (a >= 0 && a < 640 && b >= 0 && b < 350) px[static_cast<std::size_t>(b) * 640 + a] = static_cast<std::uint8_t>(colour);
-  }
-  void cross(int x, int y, int colour) {
-    for (int i = -5; i < 5; i++) plot(x + i, y, colour);
-    for (int i = -5; i < 5; i++) plot(x, y + i, colour);
-  }
-  // The pixels of a circle as the circle walk draws them.
-  void circle(int x, int y, int b, int colour) {
-    oval(x, y, b, colour);
-    for (const auto& p : plots) px[static_cast<std::size_t>(p.y) * 640 + p.x] = static_cast<std::uint8_t>(colour);
-  }
-};
-
-std::string picturediff(const session& s, const std::vector<std::uint8_t>& want) {
-  if (s.raw.size() != 640u * 350u) return "no screen: " + s.err;
-  for (int y = 14; y < 336; y++)
-    for (int x = 0; x < 640; x++)
-      if (s.pixel(x, y) != want[static_cast<std::size_t>(y) * 640 + x])
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(s.pixel(x, y)) +
-               ", expected " + std::to_string(want[static_cast<std::size_t>(y) * 640 + x]);
-  return "";
-}
-
-// Rows 14 to 349 (picture and legend) of two sessions.
-std::string lowerdiff(const session& a, const session& b) {
-  if (a.raw.size() != 640u * 350u || b.raw.size() != 640u * 350u) return "no screen: " + a.err + b.err;
-  return harness::diff(std::vector<std::uint8_t>(a.raw.begin() + 640 * 14, a.raw.end()),
-                       std::vector<std::uint8_t>(b.raw.begin() + 640 * 14, b.raw.end()));
-}
-
-std::string message(const std::string& text, char letter) {
-  std::string s = text;
-  s.resize(79, ' ');
-  return s + letter;
-}
-
-const std::string lineslegend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-const std::string circlelegend = "F1-Draw F2-Line F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-
-std::string state(int row, int column, int t) {
-  return "row " + std::to_string(row) + "\ncolumn " + std::to_string(column) + "\nt " + std::to_string(t) + "\n";
-}
-
-// From the start place (1, 1) to (x, y) at speed 1.
-std::string go(int x, int y) {
-  std::string s = "s 1 Enter ";
-  if (x > 1) s += "Right*" + std::to_string(x - 1) + " ";
-  if (x < 1) s += "Left*" + std::to_string(1 - x) + " ";
-  if (y > 1) s += "Up*" + std::to_string(y - 1) + " ";
-  if (y < 1) s += "Down*" + std::to_string(1 - y) + " ";
-  return s;
+// The pixels of a circle as the circle walk draws them.
+void drawcircle(screen& s, int x, int y, int b, int colour) {
+  oval(x, y, b, colour);
+  for (const auto& p : plots) s[static_cast<std::size_t>(p.y) * 640 + p.x] = static_cast<std::uint8_t>(colour);
 }
 
 TEST(CircleMode, F2SwitchesAndEscOrF2SwitchesBack) {
   const session in = harness::run("Right*2 F2");
   ASSERT_EQ(in.status, 0) << in.err;
-  EXPECT_EQ(in.text[0], message("You are now in circle mode, ESC or F2 exit", 'C'));
+  EXPECT_EQ(in.text[0], msgline("You are now in circle mode, ESC or F2 exit", 'C'));
   EXPECT_EQ(in.text[24], circlelegend);
-  screen at21;
-  at21.cross(21, 1, 2);
-  EXPECT_EQ(picturediff(in, at21.px), "");
+  screen at21 = blank();
+  cross(at21, 21, 1, 2);
+  EXPECT_EQ(rowsdiff(in, at21), "");
   for (const char* key : {"Esc", "F2"}) {
     const session back = harness::run(std::string("Right*2 F2 ") + key);
-    EXPECT_EQ(back.text[0], message("Line Mode", 'L')) << key;
-    EXPECT_EQ(back.text[24], lineslegend) << key;
+    EXPECT_EQ(back.text[0], msgline("Line Mode", 'L')) << key;
+    EXPECT_EQ(back.text[24], linelegend) << key;
     EXPECT_EQ(back.state, state(21, 1, 10)) << key;
-    EXPECT_EQ(picturediff(back, at21.px), "") << key;
+    EXPECT_EQ(rowsdiff(back, at21), "") << key;
     const session again = harness::run(std::string("Right*2 F2 ") + key + " Esc");
-    EXPECT_EQ(again.text[0], message("Do you really want to exit? (y or n)", 'L')) << key << ": back in line mode";
+    EXPECT_EQ(again.text[0], msgline("Do you really want to exit? (y or n)", 'L')) << key << ": back in line mode";
   }
 }
 
@@ -239,23 +174,23 @@ TEST(CircleMode, PositionAndSpeedCarryOverBothWays) {
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
     EXPECT_EQ(s.state, state(c.row, c.column, c.t)) << c.name;
     EXPECT_EQ(s.text[0].back(), c.letter) << c.name;
-    screen want;
-    want.cross(c.row, c.column, 2);
-    EXPECT_EQ(picturediff(s, want.px), "") << c.name;
+    screen want = blank();
+    cross(want, c.row, c.column, 2);
+    EXPECT_EQ(rowsdiff(s, want), "") << c.name;
   }
 }
 
 TEST(CircleMode, PendingPointsStayInTheirOwnMode) {
   // A line point pending at F2 is dropped: the first Enter in circle mode marks a centre.
   const session centre = harness::run("Enter Right*2 F2 Enter");
-  EXPECT_EQ(centre.text[0], message("Plot first point at 21 1", 'C'));
-  screen one;
-  one.cross(21, 1, 2);
-  EXPECT_EQ(picturediff(centre, one.px), "") << "the line's marker is gone";
+  EXPECT_EQ(centre.text[0], msgline("Plot first point at 21 1", 'C'));
+  screen one = blank();
+  cross(one, 21, 1, 2);
+  EXPECT_EQ(rowsdiff(centre, one), "") << "the line's marker is gone";
   // A cancelled centre leaves nothing for line mode: its first Enter marks a point.
   const session line = harness::run("F2 Enter Right*2 Esc Esc Enter");
-  EXPECT_EQ(line.text[0], message("Plot first point at 21 1", 'L'));
-  EXPECT_EQ(picturediff(line, one.px), "");
+  EXPECT_EQ(line.text[0], msgline("Plot first point at 21 1", 'L'));
+  EXPECT_EQ(rowsdiff(line, one), "");
 }
 
 TEST(CircleMode, CancelWithAPendingCentre) {
@@ -267,15 +202,15 @@ TEST(CircleMode, CancelWithAPendingCentre) {
   for (const auto& c : cases) {
     const session s = harness::run(c.keys);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    EXPECT_EQ(s.text[0], message("Circle Cancelled", 'C')) << c.name;
+    EXPECT_EQ(s.text[0], msgline("Circle Cancelled", 'C')) << c.name;
     EXPECT_EQ(s.text[24], circlelegend) << c.name;
-    screen want;
-    want.cross(21, 1, 2);
-    EXPECT_EQ(picturediff(s, want.px), "") << c.name;
+    screen want = blank();
+    cross(want, 21, 1, 2);
+    EXPECT_EQ(rowsdiff(s, want), "") << c.name;
     const session next = harness::run(std::string(c.keys) + " Enter");
-    EXPECT_EQ(next.text[0], message("Plot first point at 21 1", 'C')) << c.name << ": no centre pending";
+    EXPECT_EQ(next.text[0], msgline("Plot first point at 21 1", 'C')) << c.name << ": no centre pending";
     const session out = harness::run(std::string(c.keys) + " Esc");
-    EXPECT_EQ(out.text[0], message("Line Mode", 'L')) << c.name << ": the next ESC leaves circle mode";
+    EXPECT_EQ(out.text[0], msgline("Line Mode", 'L')) << c.name << ": the next ESC leaves circle mode";
   }
 }
 
@@ -303,7 +238,7 @@ TEST(CircleMode, CancellingLeavesThePictureByteForByte) {
     const session s = harness::run(picture + "F2 " + c.keys);
     const session same = harness::run(picture + "F2 " + c.same);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    EXPECT_EQ(s.text[0], message("Circle Cancelled", 'C')) << c.name;
+    EXPECT_EQ(s.text[0], msgline("Circle Cancelled", 'C')) << c.name;
     EXPECT_EQ(lowerdiff(s, same), "") << c.name << " (rows counted from 14)";
   }
   // The switch itself takes a pending line point down without a trace.
@@ -341,19 +276,19 @@ TEST(CircleTool, RadiusLimitsAndDrawing) {
   };
   for (const auto& c : cases) {
     const std::string keys =
-        "F2 " + go(c.centre.first, c.centre.second) + "Enter " + c.tocrosshair + " Enter 1 3 Enter";
+        "F2" + moveto(1, 1, c.centre.first, c.centre.second) + "Enter " + c.tocrosshair + " Enter 1 3 Enter";
     const session s = harness::run(keys);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    EXPECT_EQ(s.text[0], message(c.radius < 0 ? "Circle too big" : "Circle mode", 'C')) << c.name;
+    EXPECT_EQ(s.text[0], msgline(c.radius < 0 ? "Circle too big" : "Circle mode", 'C')) << c.name;
     EXPECT_EQ(s.text[24], circlelegend) << c.name;
     EXPECT_EQ(s.state, state(c.crosshair.first, c.crosshair.second, 1)) << c.name;
-    screen want;
-    if (c.radius >= 0) want.circle(c.centre.first, c.centre.second, c.radius, 13);
-    want.cross(c.crosshair.first, c.crosshair.second, 2);
-    EXPECT_EQ(picturediff(s, want.px), "") << c.name;
+    screen want = blank();
+    if (c.radius >= 0) drawcircle(want, c.centre.first, c.centre.second, c.radius, 13);
+    cross(want, c.crosshair.first, c.crosshair.second, 2);
+    EXPECT_EQ(rowsdiff(s, want), "") << c.name;
     const session next = harness::run(keys + " Enter");
     EXPECT_EQ(next.text[0],
-              message("Plot first point at " + std::to_string(c.crosshair.first) + " " +
+              msgline("Plot first point at " + std::to_string(c.crosshair.first) + " " +
                           std::to_string(c.crosshair.second),
                       'C'))
         << c.name << ": no centre pending afterwards";
@@ -378,49 +313,49 @@ TEST(CircleTool, SmallCirclesLeaveNoMarkerPixel) {
       const std::string circle = "F2 Enter " + std::string(c.keys) + " Enter 1 4 Enter s 1 0 0 Enter Up";
       const session s = harness::run((under ? picture : "s 1 Enter Right*2 ") + circle);
       ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-      screen want;
+      screen want = blank();
       if (under) {
-        for (int x = -20; x <= 29; x++) want.plot(x, 1, 10);
-        for (int y = -9; y <= 11; y++) want.plot(1, y, 5);
+        for (int x = -20; x <= 29; x++) plot(want, x, 1, 10);
+        for (int y = -9; y <= 11; y++) plot(want, 1, y, 5);
       }
-      screen ring;
-      ring.circle(3, 1, c.radius, 14);
-      for (std::size_t i = 0; i < want.px.size(); i++)
-        if (ring.px[i]) want.px[i] = ring.px[i];
-      want.cross(c.crosshair.first, c.crosshair.second, 2);
-      EXPECT_EQ(picturediff(s, want.px), "") << c.name << (under ? " over the picture" : " on black");
+      screen ring = blank();
+      drawcircle(ring, 3, 1, c.radius, 14);
+      for (std::size_t i = 0; i < want.size(); i++)
+        if (ring[i]) want[i] = ring[i];
+      cross(want, c.crosshair.first, c.crosshair.second, 2);
+      EXPECT_EQ(rowsdiff(s, want), "") << c.name << (under ? " over the picture" : " on black");
     }
   }
 }
 
 TEST(CircleMode, ClearScreen) {
   const session q = harness::run("F2 F10");
-  EXPECT_EQ(q.text[0], message("Do you really want to clear screen? (y or n) ", 'C'));
+  EXPECT_EQ(q.text[0], msgline("Do you really want to clear screen? (y or n) ", 'C'));
 
   for (const char* keys : {"F2 Enter Right*3 Enter 5 Enter F10 y", "F2 Enter Right*3 F10 y", "F2 Right*3 F10 Y"}) {
     const session s = harness::run(keys);
     ASSERT_EQ(s.status, 0) << s.err;
-    EXPECT_EQ(s.text[0], message("Circle mode", 'C')) << keys;
+    EXPECT_EQ(s.text[0], msgline("Circle mode", 'C')) << keys;
     EXPECT_EQ(s.text[24], circlelegend) << keys;
-    screen want;
-    want.cross(31, 1, 2);
-    EXPECT_EQ(picturediff(s, want.px), "") << keys;
+    screen want = blank();
+    cross(want, 31, 1, 2);
+    EXPECT_EQ(rowsdiff(s, want), "") << keys;
     const session next = harness::run(std::string(keys) + " Enter");
-    EXPECT_EQ(next.text[0], message("Plot first point at 31 1", 'C')) << keys << ": nothing pending";
+    EXPECT_EQ(next.text[0], msgline("Plot first point at 31 1", 'C')) << keys << ": nothing pending";
     const session out = harness::run(std::string(keys) + " Esc");
-    EXPECT_EQ(out.text[0], message("Line Mode", 'L')) << keys << ": still circle mode";
+    EXPECT_EQ(out.text[0], msgline("Line Mode", 'L')) << keys << ": still circle mode";
   }
 
   const session idle = harness::run("F2 Right*3 F10 n");
-  EXPECT_EQ(idle.text[0], message("Circle mode", 'C'));
+  EXPECT_EQ(idle.text[0], msgline("Circle mode", 'C'));
   const session pending = harness::run("F2 Enter Right*3 F10 n");
-  EXPECT_EQ(pending.text[0], message("Plot first point at 1 1", 'C'));
-  screen both;
-  both.cross(1, 1, 2);
-  both.cross(31, 1, 2);
-  EXPECT_EQ(picturediff(pending, both.px), "");
+  EXPECT_EQ(pending.text[0], msgline("Plot first point at 1 1", 'C'));
+  screen both = blank();
+  cross(both, 1, 1, 2);
+  cross(both, 31, 1, 2);
+  EXPECT_EQ(rowsdiff(pending, both), "");
   const session asked = harness::run("F2 Enter Right*3 F10 Up Enter");
-  EXPECT_EQ(asked.text[0], message("Enter color (Color 0 erases) ", 'C')) << "the centre is still pending";
+  EXPECT_EQ(asked.text[0], msgline("Enter color (Color 0 erases) ", 'C')) << "the centre is still pending";
   EXPECT_EQ(asked.state, state(31, 1, 10)) << "the answer Up does not move";
 }
 

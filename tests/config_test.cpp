@@ -1,6 +1,5 @@
 // The "p" key: the port and type prompts, the configuration file tintora.cnf they write, to the byte,
 // and the dumps that follow it.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,50 +7,14 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 using namespace harness;
 
 namespace {
 
-const char* const linelegend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
 const char* const notfound = "Config file not found, press \"p\" to enter printer port number";
-
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int v : b) s += static_cast<char>(v);
-  return s;
-}
-std::string rec(int x, int y, int z) { return bytes({x & 0xFF, (x >> 8) & 0xFF, y & 0xFF, (y >> 8) & 0xFF, z & 0xFF}); }
-const std::string picend = bytes({0xE8, 0x03, 0xE8, 0x03, 0x00});
-
-std::string hex(int v) {
-  const char* digits = "0123456789ABCDEF";
-  return std::string{digits[(v >> 4) & 15], digits[v & 15]};
-}
-
-std::string bytediff(const std::string& want, const std::string& got) {
-  const std::size_t n = std::min(want.size(), got.size());
-  for (std::size_t i = 0; i < n; i++)
-    if (want[i] != got[i])
-      return "first difference at byte " + std::to_string(i) + ": expected " + hex(want[i]) + ", got " +
-             hex(got[i]) + " (lengths " + std::to_string(want.size()) + " and " + std::to_string(got.size()) + ")";
-  if (want.size() != got.size())
-    return "lengths differ: expected " + std::to_string(want.size()) + ", got " + std::to_string(got.size());
-  return "";
-}
-
-std::string msgline(const std::string& msg, char letter) { return msg + std::string(79 - msg.size(), ' ') + letter; }
-
-std::set<std::string> names(const std::string& dir) {
-  std::set<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') out.insert(e->d_name);
-    closedir(d);
-  }
-  return out;
-}
 
 // A fresh directory holding tintora.cnf with the given bytes, or none when cnf is null.
 std::string cnfdir(const char* cnf) {
@@ -60,19 +23,8 @@ std::string cnfdir(const char* cnf) {
   return dir;
 }
 
-std::vector<std::pair<int, int>> crosshair(int x, int y) {
-  std::vector<std::pair<int, int>> at;
-  for (int k = -5; k < 5; k++) at.push_back({sx(x + k), sy(y)});
-  for (int k = -5; k < 5; k++) at.push_back({sx(x), sy(y + k)});
-  return at;
-}
-
 // The monochrome dump of a black screen with the given setup and graphics codes.
-std::string blankdump(int setup1, int setup2, int mono) {
-  std::string out = bytes({0x1B, setup1, setup2}) + std::string(12, '\x0A');
-  for (int b = 0; b < 80; b++) out += bytes({0x1B, mono, 0x91, 0x01}) + std::string(80 + 321, '\0') + "\x0D\x0A";
-  return out + "\x0C";
-}
+std::string blankdump(int setup1, int setup2, int mono) { return monostream(blank(), {setup1, setup2, mono, 0}); }
 
 }  // namespace
 
@@ -166,8 +118,8 @@ TEST(Config, CrosshairAndMarkerStayOnTheScreen) {
     const session s = run(keys);
     ASSERT_EQ(s.status, 0) << keys << ": " << s.err;
     std::vector<std::uint8_t> want(640 * 350, 0);
-    for (auto [x, y] : crosshair(1, 1)) want[y * 640 + x] = 2;
-    for (auto [x, y] : crosshair(11, 1)) want[y * 640 + x] = 2;
+    cross(want, 1, 1, 2);
+    cross(want, 11, 1, 2);
     for (int y = 14; y <= 335; y++)
       for (int x = 0; x < 640; x++)
         ASSERT_EQ(s.pixel(x, y), want[y * 640 + x]) << keys << ": pixel (" << x << ", " << y << ")";

@@ -5,78 +5,16 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 using namespace harness;
 
 namespace {
 
-using screen = std::vector<std::uint8_t>;  // 640 x 350 colours, row by row
-
-const char* const linelegend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-const char* const circlelegend = "F1-Draw F2-Line F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
 const char* const cuthelp = "Move cursor to proper place, size block with arrows, Enter, type filename, Enter";
 const char* const pastehelp = "Move the cursor to the proper place, press Enter, type filename, and Enter again";
 const char* const sizing = "Use the arrow keys to size the block and \"Enter\"";
-
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int v : b) s += static_cast<char>(v);
-  return s;
-}
-std::string le16(int v) { return bytes({v & 0xFF, (v >> 8) & 0xFF}); }
-std::string rec(int x, int y, int z) { return le16(x) + le16(y) + bytes({z & 0xFF}); }
-const std::string picend = bytes({0xE8, 0x03, 0xE8, 0x03, 0x00});
-const std::string blockend = bytes({0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03});
-
-std::string hex(int v) {
-  const char* digits = "0123456789ABCDEF";
-  return std::string{digits[(v >> 4) & 15], digits[v & 15]};
-}
-
-std::string bytediff(const std::string& want, const std::string& got) {
-  const std::size_t n = std::min(want.size(), got.size());
-  for (std::size_t i = 0; i < n; i++)
-    if (want[i] != got[i])
-      return "first difference at byte " + std::to_string(i) + ": expected " + hex(want[i]) + ", got " +
-             hex(got[i]) + " (lengths " + std::to_string(want.size()) + " and " + std::to_string(got.size()) + ")";
-  if (want.size() != got.size())
-    return "lengths differ: expected " + std::to_string(want.size()) + ", got " + std::to_string(got.size());
-  return "";
-}
-
-std::string rowsdiff(const screen& want, const screen& got, int y0, int y1) {
-  if (got.size() != 640 * 350) return "no screen was written";
-  for (int y = y0; y <= y1; y++)
-    for (int x = 0; x < 640; x++)
-      if (want[y * 640 + x] != got[y * 640 + x])
-        return "first difference at pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
-               std::to_string(want[y * 640 + x]) + ", got " + std::to_string(got[y * 640 + x]);
-  return "";
-}
-
-std::string msgline(const std::string& msg, char letter) { return msg + std::string(79 - msg.size(), ' ') + letter; }
-
-std::string pcsof(const screen& pic) {
-  std::string out;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++)
-      if (int c = pic[y * 640 + x]) out += rec(x, y, c);
-  return out + picend;
-}
-
-screen busy(std::uint32_t seed, bool nonblack) {
-  screen pic(640 * 350, 0);
-  std::uint32_t r = seed;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++) {
-      r = r * 1103515245u + 12345u;
-      pic[y * 640 + x] = static_cast<std::uint8_t>(nonblack ? 1 + (r >> 16) % 15 : (r >> 16) & 15);
-    }
-  return pic;
-}
-
-bool onscreen(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 350; }
 
 // The outline of the box of half-size j about (x1, y1), in path order.
 std::vector<std::pair<int, int>> outline(int x1, int y1, int j) {
@@ -98,56 +36,6 @@ screen withbox(screen pic, int x1, int y1, int j) {
   for (auto [x, y] : outline(x1, y1, j))
     if (onscreen(x, y)) pic[y * 640 + x] = static_cast<std::uint8_t>(colour);
   return pic;
-}
-
-// The block file a cut must write: half-size a centred at (x1, y1), bottom row first, left to right,
-// pixels off the screen left out.
-std::string catof(const screen& pic, int x1, int y1, int a) {
-  const int v = a * 3 / 4, d = a * 3 / 2, c = 2 * a;
-  std::string out = le16(a);
-  for (int y = 0; y < d; y++)
-    for (int x = 0; x < c; x++) {
-      const int px = x1 - a + x, py = y1 + v - y;
-      if (onscreen(px, py) && pic[py * 640 + px]) out += rec(x, y, pic[py * 640 + px]);
-    }
-  return out + blockend;
-}
-
-// Keys that move the crosshair at speed 1 from screen column from to column x, open the box with
-// fkey and move it from row 175 to row y.
-std::string boxat(const char* fkey, int from, int x, int y) {
-  std::string k = "s 1 Enter ";
-  if (x > from) k += "Right*" + std::to_string(x - from) + " ";
-  if (x < from) k += "Left*" + std::to_string(from - x) + " ";
-  k += fkey;
-  if (y < 175) k += " Up*" + std::to_string(175 - y);
-  if (y > 175) k += " Down*" + std::to_string(y - 175);
-  return k;
-}
-
-struct snap {
-  screen raw;
-  std::vector<std::string> text;
-};
-
-snap readsnap(const std::string& prefix) {
-  snap s;
-  const std::string raw = readfile(prefix + ".raw");
-  s.raw.assign(raw.begin(), raw.end());
-  const std::string txt = readfile(prefix + ".txt");
-  for (std::size_t at = 0; at < txt.size();) {
-    const std::size_t end = txt.find('\n', at);
-    s.text.push_back(txt.substr(at, end - at));
-    at = end == std::string::npos ? txt.size() : end + 1;
-  }
-  return s;
-}
-
-std::vector<std::pair<int, int>> crosshair(int x, int y) {
-  std::vector<std::pair<int, int>> at;
-  for (int k = -5; k < 5; k++) at.push_back({sx(x + k), sy(y)});
-  for (int k = -5; k < 5; k++) at.push_back({sx(x), sy(y + k)});
-  return at;
 }
 
 // A session with pic.pcs of the picture in a fresh directory.
@@ -379,7 +267,7 @@ TEST(CutPaste, FrameComesBackAfterTheBlockMode) {
     EXPECT_EQ(s.text[24], c.circle ? circlelegend : linelegend) << c.keys;
     EXPECT_EQ(s.state, "row 11\ncolumn 11\nt 10\n") << c.keys;
     screen want(640 * 350, 0);
-    for (auto [x, y] : crosshair(11, 11)) want[y * 640 + x] = 2;
+    cross(want, 11, 11, 2);
     EXPECT_EQ(rowsdiff(want, s.raw, 14, 335), "") << c.keys;
   }
   // A speed set in the block mode stays after it.
@@ -388,7 +276,7 @@ TEST(CutPaste, FrameComesBackAfterTheBlockMode) {
   const std::string dir = freshdir();
   const session s = run("Enter Right F7 Esc snap:" + dir + "/after Enter", dir);
   screen want(640 * 350, 0);
-  for (auto [x, y] : crosshair(11, 1)) want[y * 640 + x] = 2;
+  cross(want, 11, 1, 2);
   EXPECT_EQ(rowsdiff(want, readsnap(dir + "/after").raw, 14, 335), "");
   EXPECT_EQ(s.text[0], msgline("Plot first point at 11 1", 'L'));
 }

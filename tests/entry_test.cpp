@@ -1,32 +1,18 @@
 // Text entry (F4): the entry mark under one text cell, characters written opaque or combined with the
 // picture, the mark's own keys, and the way back to the command loop.
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "pc/machine.h"
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 using namespace harness;
 
 namespace {
 
-using screen = std::vector<std::uint8_t>;
-
-void put(screen& s, int px, int py, int colour) {
-  if (px >= 0 && px < 640 && py >= 0 && py < 350) s[static_cast<std::size_t>(py) * 640 + px] = static_cast<std::uint8_t>(colour);
-}
-
-int at(const screen& s, int px, int py) { return s[static_cast<std::size_t>(py) * 640 + px]; }
-
 bool lit(unsigned char ch, int r, int b) { return pc::glyphs[ch][r] & (0x80 >> b); }
-
-// One opaque cell: the glyph in the colour on black.
-void cell(screen& s, int column, int row, unsigned char ch, int colour) {
-  for (int r = 0; r < 14; r++)
-    for (int b = 0; b < 8; b++) put(s, 8 * column + b, 14 * row + r, lit(ch, r, b) ? colour : 0);
-}
 
 // One cell combined with the screen: the glyph's pixels XORed with the colour, the others kept.
 void xorcell(screen& s, int column, int row, unsigned char ch, int colour) {
@@ -35,78 +21,12 @@ void xorcell(screen& s, int column, int row, unsigned char ch, int colour) {
       if (lit(ch, r, b)) put(s, 8 * column + b, 14 * row + r, at(s, 8 * column + b, 14 * row + r) ^ colour);
 }
 
-void write(screen& s, int column, int row, const std::string& text, int colour) {
-  for (std::size_t i = 0; i < text.size(); i++) cell(s, column + static_cast<int>(i), row, static_cast<unsigned char>(text[i]), colour);
-}
-
-void legend(screen& s, bool circle) {
-  const std::string text = std::string("F1-Draw ") + (circle ? "F2-Line " : "F2-Crcl ") +
-                           "F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-  const int keycolour[] = {3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
-  int key = -1;
-  bool inname = false;
-  for (int i = 0; i < 80; i++) {
-    if (text[i] == 'F' && (i == 0 || text[i - 1] == ' ')) {
-      key++;
-      inname = true;
-    }
-    if (text[i] == '-') inname = false;
-    cell(s, i, 24, static_cast<unsigned char>(text[i]), inname ? keycolour[key] : 7);
-  }
-}
-
-screen drawingscreen(const std::string& message, bool circle) {
-  screen s(640 * 350, 0);
-  write(s, 0, 0, message, 7);
-  write(s, 79, 0, circle ? "C" : "L", 7);
-  legend(s, circle);
-  return s;
-}
-
-bool greenish(int c) { return c == 2 || c == 3 || c == 10 || c == 11; }
-
-void crosshair(screen& s, int x, int y) {
-  const int colour = greenish(at(s, sx(x), sy(y))) ? 4 : 2;
-  for (int k = -5; k <= 4; k++) put(s, sx(x + k), sy(y), colour);
-  for (int k = -5; k <= 4; k++) put(s, sx(x), sy(y + k), colour);
-}
-
 // The entry mark of cell (c, r): the pixel row just below the cell, red over green and cyan.
 void mark(screen& s, int c, int r) {
-  const int colour = greenish(at(s, 8 * c, 14 * (r + 1))) ? 4 : 2;
+  const int colour = overlaycolour(at(s, 8 * c, 14 * (r + 1)));
   for (int i = 0; i < 8; i++) put(s, 8 * c + i, 14 * (r + 1), colour);
 }
 
-void frame(screen& s, int colour) {
-  for (int py = sy(218); py <= sy(-213); py++)
-    for (int px = sx(-313); px <= sx(313); px++) put(s, px, py, colour);
-}
-
-// Runs keys in which a number of several digits stands for its digits typed one by one.
-session checked(const std::string& keys, const std::string& dir = "") {
-  std::string script;
-  std::size_t i = 0;
-  while (i < keys.size()) {
-    const std::size_t end = std::min(keys.find(' ', i), keys.size());
-    const std::string token = keys.substr(i, end - i);
-    if (token.size() > 1 && token.find_first_not_of("0123456789") == std::string::npos)
-      script += "\"" + token + "\"";
-    else
-      script += token;
-    script += ' ';
-    i = end + 1;
-  }
-  session s = run(script, dir);
-  EXPECT_EQ(s.status, 0) << s.err;
-  EXPECT_EQ(s.raw.size(), 640u * 350u) << "no screen for: " << keys;
-  if (s.raw.size() != 640u * 350u) s.raw.assign(640 * 350, 255);
-  s.text.resize(25, std::string(80, '?'));
-  return s;
-}
-
-std::string padded(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
-
-const char legendline[] = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
 const char hint[] = "Use the arrow keys to position the cursor, type any text characters, and Enter  ";
 
 }  // namespace
@@ -133,7 +53,7 @@ TEST(Entry, WritingModeFromTheAnswer) {
     crosshair(want, 1, 1);
     EXPECT_EQ(diff(s.raw, want), "") << keys << " (actual and expected)";
     EXPECT_EQ(s.text[0], padded("Line Mode", 79) + "L") << keys;
-    EXPECT_EQ(s.text[24], legendline) << keys;
+    EXPECT_EQ(s.text[24], linelegend) << keys;
     EXPECT_EQ(s.text[12], padded(std::string(40, ' ') + "A", 80)) << keys;
   }
 }

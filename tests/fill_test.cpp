@@ -5,72 +5,15 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "pc/machine.h"
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 using namespace harness;
 
 namespace {
 
-using screen = std::vector<std::uint8_t>;
-
-screen blank() { return screen(640 * 350, 0); }
-
-void put(screen& s, int px, int py, int colour) {
-  if (px >= 0 && px < 640 && py >= 0 && py < 350) s[static_cast<std::size_t>(py) * 640 + px] = static_cast<std::uint8_t>(colour);
-}
-
-int at(const screen& s, int px, int py) { return s[static_cast<std::size_t>(py) * 640 + px]; }
-
-// One opaque text cell: the glyph in the colour on black.
-void cell(screen& s, int column, int row, unsigned char ch, int colour) {
-  for (int r = 0; r < 14; r++)
-    for (int b = 0; b < 8; b++) put(s, 8 * column + b, 14 * row + r, (pc::glyphs[ch][r] & (0x80 >> b)) ? colour : 0);
-}
-
-void write(screen& s, int column, int row, const std::string& text, int colour) {
-  for (std::size_t i = 0; i < text.size(); i++) cell(s, column + static_cast<int>(i), row, static_cast<unsigned char>(text[i]), colour);
-}
-
-// The legend line: each key name in its own colour, the rest in light grey.
-void legend(screen& s, bool circle) {
-  const std::string text = std::string("F1-Draw ") + (circle ? "F2-Line " : "F2-Crcl ") +
-                           "F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-  const int keycolour[] = {3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
-  int key = -1;
-  bool inname = false;
-  for (int i = 0; i < 80; i++) {
-    if (text[i] == 'F' && (i == 0 || text[i - 1] == ' ')) {
-      key++;
-      inname = true;
-    }
-    if (text[i] == '-') inname = false;
-    cell(s, i, 24, static_cast<unsigned char>(text[i]), inname ? keycolour[key] : 7);
-  }
-}
-
-// The drawing screen with nothing drawn: the message, the mode letter and the legend.
-screen drawingscreen(const std::string& message, bool circle) {
-  screen s = blank();
-  write(s, 0, 0, message, 7);
-  write(s, 79, 0, circle ? "C" : "L", 7);
-  legend(s, circle);
-  return s;
-}
-
-// The crosshair centred on plane (x, y), red over green and cyan centres, green elsewhere.
-void crosshair(screen& s, int x, int y) {
-  const int centre = at(s, sx(x), sy(y));
-  const int colour = (centre == 2 || centre == 3 || centre == 10 || centre == 11) ? 4 : 2;
-  for (int k = -5; k <= 4; k++) put(s, sx(x + k), sy(y), colour);
-  for (int k = -5; k <= 4; k++) put(s, sx(x), sy(y + k), colour);
-}
-
 // Takes a crosshair standing over black off a screen.
-void uncross(screen& s, int x, int y) {
-  for (int k = -5; k <= 4; k++) put(s, sx(x + k), sy(y), 0);
-  for (int k = -5; k <= 4; k++) put(s, sx(x), sy(y + k), 0);
-}
+void uncross(screen& s, int x, int y) { cross(s, x, y, 0); }
 
 // The fill as the drawing program's own rules give it, on a picture without overlays: the rows of the
 // unbroken run of the start colour through the start column, each painted once from boundary to
@@ -96,46 +39,6 @@ void fill(screen& s, int x, int y, int colour) {
     const int from = x1 - 2, to = x2 + 1;
     for (int p = std::min(from, to + 1); p <= std::max(from, to - 1); p++) put(s, sx(p), sy(y1), colour);
   }
-}
-
-// The frame an empty screen keeps: rows -213 ... 218 and columns -313 ... 313 painted.
-void frame(screen& s, int colour) {
-  for (int py = sy(218); py <= sy(-213); py++)
-    for (int px = sx(-313); px <= sx(313); px++) put(s, px, py, colour);
-}
-
-// Runs keys in which a number of several digits stands for its digits typed one by one.
-session checked(const std::string& keys) {
-  std::string script;
-  std::size_t i = 0;
-  while (i < keys.size()) {
-    const std::size_t end = std::min(keys.find(' ', i), keys.size());
-    const std::string token = keys.substr(i, end - i);
-    if (token.size() > 1 && token.find_first_not_of("0123456789") == std::string::npos)
-      script += "\"" + token + "\"";
-    else
-      script += token;
-    script += ' ';
-    i = end + 1;
-  }
-  session s = run(script);
-  EXPECT_EQ(s.status, 0) << s.err;
-  EXPECT_EQ(s.raw.size(), 640u * 350u) << "no screen for: " << keys;
-  if (s.raw.size() != 640u * 350u) s.raw.assign(640 * 350, 255);
-  s.text.resize(25, std::string(80, '?'));
-  return s;
-}
-
-std::string padded(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
-
-// Keys that bring the crosshair from plane (fx, fy) to (tx, ty) at speed 1.
-std::string moveto(int fx, int fy, int tx, int ty) {
-  std::string k = " s 1 Enter";
-  if (tx > fx) k += " Right*" + std::to_string(tx - fx);
-  if (tx < fx) k += " Left*" + std::to_string(fx - tx);
-  if (ty > fy) k += " Up*" + std::to_string(ty - fy);
-  if (ty < fy) k += " Down*" + std::to_string(fy - ty);
-  return k + " ";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Picture files through the keys a user presses: F5 saves the picture area to NAME.pcs, F6 clears the
 // screen and draws a picture file back. Files are compared to the byte, screens to the pixel.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,121 +7,10 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 using namespace harness;
-
-namespace {
-
-using screen = std::vector<std::uint8_t>;  // 640 x 350 colours, row by row
-
-const char* const linelegend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-const char* const circlelegend = "F1-Draw F2-Line F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int v : b) s += static_cast<char>(v);
-  return s;
-}
-
-// One five-byte record: x and y as 16-bit little-endian numbers, then the colour byte.
-std::string rec(int x, int y, int z) {
-  return bytes({x & 0xFF, (x >> 8) & 0xFF, y & 0xFF, (y >> 8) & 0xFF, z & 0xFF});
-}
-const std::string endrec = bytes({0xE8, 0x03, 0xE8, 0x03, 0x00});
-
-std::string hex(int v) {
-  const char* digits = "0123456789ABCDEF";
-  return std::string{digits[(v >> 4) & 15], digits[v & 15]};
-}
-
-// Empty when equal, else the first differing byte and the two lengths.
-std::string bytediff(const std::string& want, const std::string& got) {
-  const std::size_t n = std::min(want.size(), got.size());
-  for (std::size_t i = 0; i < n; i++)
-    if (want[i] != got[i])
-      return "first difference at byte " + std::to_string(i) + ": expected " + hex(want[i]) + ", got " +
-             hex(got[i]) + " (lengths " + std::to_string(want.size()) + " and " + std::to_string(got.size()) + ")";
-  if (want.size() != got.size())
-    return "lengths differ: expected " + std::to_string(want.size()) + ", got " + std::to_string(got.size());
-  return "";
-}
-
-// The picture file the save must write for a screen: every coloured pixel of rows 15-335, row by row.
-std::string pcsof(const screen& pic) {
-  std::string out;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++)
-      if (int c = pic[y * 640 + x]) out += rec(x, y, c);
-  return out + endrec;
-}
-
-// First differing pixel within rows y0-y1, or empty.
-std::string rowsdiff(const screen& want, const screen& got, int y0, int y1) {
-  if (got.size() != 640 * 350) return "no screen was written";
-  for (int y = y0; y <= y1; y++)
-    for (int x = 0; x < 640; x++)
-      if (want[y * 640 + x] != got[y * 640 + x])
-        return "first difference at pixel (" + std::to_string(x) + ", " + std::to_string(y) + "): expected " +
-               std::to_string(want[y * 640 + x]) + ", got " + std::to_string(got[y * 640 + x]);
-  return "";
-}
-
-// The message line as the text-cell record shows it: the message, blanks, and the mode letter.
-std::string msgline(const std::string& msg, char letter) { return msg + std::string(79 - msg.size(), ' ') + letter; }
-
-// Names in a directory, leaving out the harness's own dot files.
-std::set<std::string> names(const std::string& dir) {
-  std::set<std::string> out;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') out.insert(e->d_name);
-    closedir(d);
-  }
-  return out;
-}
-
-// A picture of pseudo-random colours over rows 15-335; with nonblack every pixel is coloured.
-screen busy(std::uint32_t seed, bool nonblack) {
-  screen pic(640 * 350, 0);
-  std::uint32_t r = seed;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++) {
-      r = r * 1103515245u + 12345u;
-      const int c = static_cast<int>((r >> 16) & 15);
-      pic[y * 640 + x] = static_cast<std::uint8_t>(nonblack ? 1 + (r >> 16) % 15 : c);
-    }
-  return pic;
-}
-
-struct snap {
-  screen raw;
-  std::vector<std::string> text;
-};
-
-// What a snap:PREFIX token wrote.
-snap readsnap(const std::string& prefix) {
-  snap s;
-  const std::string raw = readfile(prefix + ".raw");
-  s.raw.assign(raw.begin(), raw.end());
-  const std::string txt = readfile(prefix + ".txt");
-  for (std::size_t at = 0; at < txt.size();) {
-    const std::size_t end = txt.find('\n', at);
-    s.text.push_back(txt.substr(at, end - at));
-    at = end == std::string::npos ? txt.size() : end + 1;
-  }
-  return s;
-}
-
-// The crosshair's twenty positions on the screen for plane (x, y).
-std::vector<std::pair<int, int>> crosshair(int x, int y) {
-  std::vector<std::pair<int, int>> at;
-  for (int k = -5; k < 5; k++) at.push_back({sx(x + k), sy(y)});
-  for (int k = -5; k < 5; k++) at.push_back({sx(x), sy(y + k)});
-  return at;
-}
-
-}  // namespace
 
 TEST(PictureFile, EmptyScreenSavesAsTerminatorAndLoadsAsClearedScreen) {
   const session saved = run("F5 \"empty\" Enter");
@@ -138,7 +26,7 @@ TEST(PictureFile, EmptyScreenSavesAsTerminatorAndLoadsAsClearedScreen) {
   EXPECT_EQ(loaded.text[0], msgline("File restored", 'L'));
   EXPECT_EQ(loaded.text[24], linelegend);
   screen want(640 * 350, 0);
-  for (auto [x, y] : crosshair(11, 1)) want[y * 640 + x] = 2;
+  cross(want, 11, 1, 2);
   EXPECT_EQ(rowsdiff(want, loaded.raw, 14, 335), "");
 }
 
@@ -169,25 +57,25 @@ TEST(PictureFile, LoadThenSaveGivesRecordsInRowMajorOrder) {
     std::string out;
   };
   const Case cases[] = {
-      {"one pixel of colour 4 at (10, 20)", rec(10, 20, 4) + endrec,
+      {"one pixel of colour 4 at (10, 20)", rec(10, 20, 4) + picend,
        bytes({0x0A, 0x00, 0x14, 0x00, 0x04, 0xE8, 0x03, 0xE8, 0x03, 0x00})},
       {"rows 14 and 336 are not saved, rows 15 and 335 and both edge columns are",
-       rec(5, 14, 9) + rec(6, 336, 9) + rec(0, 15, 1) + rec(639, 15, 2) + rec(0, 335, 3) + rec(639, 335, 15) + endrec,
-       rec(0, 15, 1) + rec(639, 15, 2) + rec(0, 335, 3) + rec(639, 335, 15) + endrec},
-      {"records out of order come back sorted", rec(639, 335, 15) + rec(10, 20, 4) + rec(0, 15, 1) + endrec,
-       rec(0, 15, 1) + rec(10, 20, 4) + rec(639, 335, 15) + endrec},
-      {"a record of colour 0 draws black", rec(100, 100, 6) + rec(101, 100, 6) + rec(100, 100, 0) + endrec,
-       rec(101, 100, 6) + endrec},
-      {"a later record over the same pixel wins", rec(30, 30, 3) + rec(30, 30, 12) + endrec, rec(30, 30, 12) + endrec},
-      {"x of 1000 ends the picture whatever y and z are", rec(50, 50, 2) + rec(1000, 7, 3) + rec(60, 60, 5) + endrec,
-       rec(50, 50, 2) + endrec},
-      {"bytes after the terminator are not read", rec(50, 50, 2) + endrec + rec(70, 70, 7) + "\x01\x02\x03",
-       rec(50, 50, 2) + endrec},
+       rec(5, 14, 9) + rec(6, 336, 9) + rec(0, 15, 1) + rec(639, 15, 2) + rec(0, 335, 3) + rec(639, 335, 15) + picend,
+       rec(0, 15, 1) + rec(639, 15, 2) + rec(0, 335, 3) + rec(639, 335, 15) + picend},
+      {"records out of order come back sorted", rec(639, 335, 15) + rec(10, 20, 4) + rec(0, 15, 1) + picend,
+       rec(0, 15, 1) + rec(10, 20, 4) + rec(639, 335, 15) + picend},
+      {"a record of colour 0 draws black", rec(100, 100, 6) + rec(101, 100, 6) + rec(100, 100, 0) + picend,
+       rec(101, 100, 6) + picend},
+      {"a later record over the same pixel wins", rec(30, 30, 3) + rec(30, 30, 12) + picend, rec(30, 30, 12) + picend},
+      {"x of 1000 ends the picture whatever y and z are", rec(50, 50, 2) + rec(1000, 7, 3) + rec(60, 60, 5) + picend,
+       rec(50, 50, 2) + picend},
+      {"bytes after the terminator are not read", rec(50, 50, 2) + picend + rec(70, 70, 7) + "\x01\x02\x03",
+       rec(50, 50, 2) + picend},
       {"records that would land off the screen are skipped",
-       rec(700, 100, 5) + rec(-8, 100, 9) + rec(20, 400, 3) + rec(-1, 200, 4) + rec(100, -1, 4) + endrec, endrec},
-      {"2,500 records run over three batches", batch2500 + endrec, batch2500sorted + endrec},
-      {"terminator ends the first batch", end999 + endrec + rec(5, 300, 5), end999 + endrec},
-      {"terminator starts the second batch", end1000 + endrec + rec(5, 300, 5), end1000 + endrec},
+       rec(700, 100, 5) + rec(-8, 100, 9) + rec(20, 400, 3) + rec(-1, 200, 4) + rec(100, -1, 4) + picend, picend},
+      {"2,500 records run over three batches", batch2500 + picend, batch2500sorted + picend},
+      {"terminator ends the first batch", end999 + picend + rec(5, 300, 5), end999 + picend},
+      {"terminator starts the second batch", end1000 + picend + rec(5, 300, 5), end1000 + picend},
   };
   for (const Case& c : cases) {
     const std::string dir = freshdir();
@@ -256,7 +144,7 @@ TEST(PictureFile, NameIsLettersAndDigitsCutAfterEight) {
 
   // The restore builds the name the same way.
   const std::string dir = freshdir();
-  writefile(dir + "/abcdefgh.pcs", rec(10, 20, 4) + endrec);
+  writefile(dir + "/abcdefgh.pcs", rec(10, 20, 4) + picend);
   const session s = run("F6 \"abcdefghij\" Enter F5", dir);
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(s.pixel(10, 20), 4);
@@ -264,7 +152,7 @@ TEST(PictureFile, NameIsLettersAndDigitsCutAfterEight) {
 
 TEST(PictureFile, ExistingFileIsFoundWhateverItsCase) {
   const std::string dir = freshdir();
-  writefile(dir + "/CASTLE.PCS", rec(10, 20, 4) + endrec);
+  writefile(dir + "/CASTLE.PCS", rec(10, 20, 4) + picend);
   // The snap after the load shows the picture; then the save of the same name replaces that file.
   const session s = run("F6 \"castle\" Enter snap:" + dir + "/loaded Enter Right Enter 9 Enter F5 \"castle\" Enter",
                         dir);
@@ -329,7 +217,7 @@ TEST(PictureFile, RestoredPictureIsWhatTheCrosshairSavesAndRestores) {
   // The line runs under the crosshair's left arm; after loading an empty picture and moving on, the
   // line must not come back from the crosshair's saved colours.
   const std::string dir = freshdir();
-  writefile(dir + "/empty.pcs", endrec);
+  writefile(dir + "/empty.pcs", picend);
   const session s = run("Enter Right Enter 4 Enter F6 \"empty\" Enter Right F5", dir);
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(rowsdiff(screen(640 * 350, 0), s.raw, 14, 335), "");
@@ -345,13 +233,13 @@ TEST(PictureFile, SaveOrLoadDropsThePendingPoint) {
     ASSERT_EQ(s.status, 0) << command << ": " << s.err;
     const snap after = readsnap(dir + "/after");
     screen want(640 * 350, 0);
-    for (auto [x, y] : crosshair(11, 1)) want[y * 640 + x] = 2;
+    cross(want, 11, 1, 2);
     EXPECT_EQ(rowsdiff(want, after.raw, 14, 335), "") << command;
     EXPECT_EQ(s.text[0], msgline("Plot first point at 11 1", 'L')) << command;
   }
   // No marker reaches the file either.
   const session s = run("Enter Right F5 \"p\" Enter");
-  EXPECT_EQ(bytediff(endrec, readfile(s.dir + "/p.pcs")), "");
+  EXPECT_EQ(bytediff(picend, readfile(s.dir + "/p.pcs")), "");
 }
 
 TEST(PictureFile, DirectoryOfTheNameIsNoPictureFile) {
@@ -387,7 +275,7 @@ TEST(PictureFile, PromptsStartWithAnEmptyName) {
 TEST(PictureFile, CrosshairColourFollowsTheRestoredPicture) {
   // Green under the crosshair's centre: after the restore the crosshair is red.
   const std::string dir = freshdir();
-  writefile(dir + "/pic.pcs", rec(sx(1), sy(1), 2) + endrec);
+  writefile(dir + "/pic.pcs", rec(sx(1), sy(1), 2) + picend);
   const session s = run("F6 \"pic\" Enter", dir);
   ASSERT_EQ(s.status, 0) << s.err;
   for (auto [x, y] : crosshair(1, 1)) EXPECT_EQ(s.pixel(x, y), 4) << x << ", " << y;
@@ -395,7 +283,7 @@ TEST(PictureFile, CrosshairColourFollowsTheRestoredPicture) {
 
 TEST(PictureFile, RestoreInCircleModeDrawsTheCircleFrame) {
   const std::string dir = freshdir();
-  writefile(dir + "/pic.pcs", rec(10, 20, 4) + endrec);
+  writefile(dir + "/pic.pcs", rec(10, 20, 4) + picend);
   const session s = run("F2 F6 \"pic\" Enter", dir);
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(s.text[0], msgline("File restored", 'C'));
@@ -409,14 +297,14 @@ TEST(PictureFile, LegendIsDrawnOverRecordsInTheLegendRows) {
   std::string in;
   for (int x = 0; x < 640; x++) in += rec(x, 340, 1);
   const std::string dir = freshdir();
-  writefile(dir + "/pic.pcs", in + endrec);
+  writefile(dir + "/pic.pcs", in + picend);
   const session s = run("F6 \"pic\" Enter", dir);
   ASSERT_EQ(s.status, 0) << s.err;
   for (int x = 0; x < 640; x++) ASSERT_NE(s.pixel(x, 340), 1) << "pixel (" << x << ", 340) is not legend";
 }
 
 TEST(PictureFile, FailedSaveKeepsTheOldFile) {
-  const std::string old = rec(1, 20, 3) + endrec;
+  const std::string old = rec(1, 20, 3) + picend;
   struct Case {
     const char* what;
     void (*prepare)(const std::string& dir);

@@ -12,59 +12,12 @@
 #include "pc/machine.h"
 #include "print/print.h"
 #include "screen/screen.h"
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 using namespace harness;
 
 namespace {
-
-using screen = std::vector<std::uint8_t>;  // 640 x 350 colours, row by row
-
-std::string bytes(std::initializer_list<int> b) {
-  std::string s;
-  for (int v : b) s += static_cast<char>(v);
-  return s;
-}
-std::string rec(int x, int y, int z) { return bytes({x & 0xFF, (x >> 8) & 0xFF, y & 0xFF, (y >> 8) & 0xFF, z & 0xFF}); }
-const std::string picend = bytes({0xE8, 0x03, 0xE8, 0x03, 0x00});
-
-std::string hex(int v) {
-  const char* digits = "0123456789ABCDEF";
-  return std::string{digits[(v >> 4) & 15], digits[v & 15]};
-}
-
-// Empty when equal, else the first differing byte, where it lies in the dump, and the lengths.
-std::string bytediff(const std::string& want, const std::string& got) {
-  const std::size_t n = std::min(want.size(), got.size());
-  for (std::size_t i = 0; i < n; i++)
-    if (want[i] != got[i])
-      return "first difference at byte " + std::to_string(i) + ": expected " + hex(want[i]) + ", got " +
-             hex(got[i]) + " (lengths " + std::to_string(want.size()) + " and " + std::to_string(got.size()) + ")";
-  if (want.size() != got.size())
-    return "lengths differ: expected " + std::to_string(want.size()) + ", got " + std::to_string(got.size());
-  return "";
-}
-
-std::string msgline(const std::string& msg, char letter) { return msg + std::string(79 - msg.size(), ' ') + letter; }
-
-std::string pcsof(const screen& pic) {
-  std::string out;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++)
-      if (int c = pic[y * 640 + x]) out += rec(x, y, c);
-  return out + picend;
-}
-
-screen busy(std::uint32_t seed) {
-  screen pic(640 * 350, 0);
-  std::uint32_t r = seed;
-  for (int y = 15; y <= 335; y++)
-    for (int x = 0; x < 640; x++) {
-      r = r * 1103515245u + 12345u;
-      pic[y * 640 + x] = static_cast<std::uint8_t>((r >> 16) & 15);
-    }
-  return pic;
-}
 
 screen onepixel(int x, int y, int c) {
   screen pic(640 * 350, 0);
@@ -72,32 +25,8 @@ screen onepixel(int x, int y, int c) {
   return pic;
 }
 
-struct codes {
-  int setup1, setup2, mono, grey;
-};
 const codes epson = {0x33, 0x18, 0x4B, 0x5A};  // the definitions installed with the program
 const codes mine = {0x41, 0x42, 0x43, 0x44};   // test.pdf
-
-std::string head(const codes& c) { return bytes({0x1B, c.setup1, c.setup2}) + std::string(12, '\x0A'); }
-
-// The monochrome dump of a picture: bands for x = 639, 631, ..., the first `bands` of them, then the
-// abort sequence when the dump was stopped, then the form feed.
-std::string monostream(const screen& pic, const codes& c, int bands = 80, bool stopped = false) {
-  const int background = pic[0];
-  std::string out = head(c);
-  for (int b = 0; b < bands; b++) {
-    const int x = 639 - 8 * b;
-    out += bytes({0x1B, c.mono, 0x91, 0x01}) + std::string(80, '\0');
-    for (int y = 15; y <= 335; y++) {
-      int dots = 0;
-      for (int i = 0; i < 8; i++)
-        if (pic[y * 640 + x - i] != background) dots |= 0x80 >> i;
-      out += static_cast<char>(dots);
-    }
-    out += "\x0D\x0A";
-  }
-  return out + (stopped ? "\x1B\x32" : "") + "\x0C";
-}
 
 // The grey-shade dump: per band two passes over the same line, blue and red dots in the first, green
 // and intensity dots in the second.
@@ -136,18 +65,8 @@ std::string printdir(const screen& pic, const std::string& cnf, const std::strin
 // What the printers of a session received; a printer never used may have an empty file or none.
 std::string lpt(const session& s, int n) { return readfile(s.dir + "/lpt" + std::to_string(n) + ".prn"); }
 
-std::vector<std::pair<int, int>> crosshair(int x, int y) {
-  std::vector<std::pair<int, int>> at;
-  for (int k = -5; k < 5; k++) at.push_back({sx(x + k), sy(y)});
-  for (int k = -5; k < 5; k++) at.push_back({sx(x), sy(y + k)});
-  return at;
-}
-
 // The colour of a crosshair at plane (1, 1) over the picture: red over green or cyan, else green.
-int crosscolour(const screen& pic) {
-  const int c = pic[sy(1) * 640 + sx(1)];
-  return c == 2 || c == 3 || c == 10 || c == 11 ? 4 : 2;
-}
+int crosscolour(const screen& pic) { return overlaycolour(pic[sy(1) * 640 + sx(1)]); }
 
 }  // namespace
 
@@ -457,7 +376,7 @@ TEST(Printer, CircleModeAndPendingPoint) {
   const session moved = run("Enter Right F9 n wait:1 Right", dir);
   ASSERT_EQ(moved.status, 0) << moved.err;
   screen want(640 * 350, 0);
-  for (auto [x, y] : crosshair(21, 1)) want[y * 640 + x] = 2;
+  cross(want, 21, 1, 2);
   for (int y = 14; y <= 335; y++)
     for (int x = 0; x < 640; x++)
       ASSERT_EQ(moved.pixel(x, y), want[y * 640 + x]) << "pixel (" << x << ", " << y << ")";

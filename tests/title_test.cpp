@@ -5,31 +5,13 @@
 #include <string>
 #include <vector>
 #include "pc/machine.h"
+#include "tests/expect.h"
 #include "tests/harness.h"
 #include "title/title.h"
 
 using namespace harness;
 
 namespace {
-
-using screen = std::vector<std::uint8_t>;
-
-void put(screen& s, int px, int py, int colour) {
-  if (px >= 0 && px < 640 && py >= 0 && py < 350) s[static_cast<std::size_t>(py) * 640 + px] = static_cast<std::uint8_t>(colour);
-}
-
-int at(const screen& s, int px, int py) { return s[static_cast<std::size_t>(py) * 640 + px]; }
-
-void cell(screen& s, int column, int row, unsigned char ch, int colour) {
-  for (int r = 0; r < 14; r++)
-    for (int b = 0; b < 8; b++) put(s, 8 * column + b, 14 * row + r, (pc::glyphs[ch][r] & (0x80 >> b)) ? colour : 0);
-}
-
-void write(screen& s, int column, int row, const std::string& text, int colour) {
-  for (std::size_t i = 0; i < text.size(); i++) cell(s, column + static_cast<int>(i), row, static_cast<unsigned char>(text[i]), colour);
-}
-
-std::string padded(const std::string& text, std::size_t width) { return text + std::string(width - text.size(), ' '); }
 
 const char* const hints[] = {"Use arrow keys to move the cursor", "Home, End, Pg Up, Pg Dn, move diagonally",
                              "s key sets cursor speed", "p key sets printer port",
@@ -44,20 +26,6 @@ int rowcolour(int row) {
   return -1;
 }
 
-struct snapshot {
-  screen raw;
-  std::vector<std::string> text;
-};
-
-snapshot readsnap(const std::string& prefix) {
-  snapshot s;
-  const std::string raw = readfile(prefix + ".raw");
-  s.raw.assign(raw.begin(), raw.end());
-  const std::string text = readfile(prefix + ".txt");
-  for (std::size_t i = 0; i + 80 <= text.size(); i += 81) s.text.push_back(text.substr(i, 80));
-  return s;
-}
-
 std::size_t firstused(const std::string& line) {
   const std::size_t c = line.find_first_not_of(' ');
   return c == std::string::npos ? 80 : c;
@@ -66,7 +34,7 @@ std::size_t firstused(const std::string& line) {
 // Checks a snapshot of the title page with the banner in the given colour (0: no banner yet): the
 // texts where the page puts them, each cell its glyph in the colour of its line, the banner's cells
 // character 178 in the banner colour, and every other pixel black.
-void checkpage(const snapshot& s, int banner, const std::string& what) {
+void checkpage(const snap& s, int banner, const std::string& what) {
   ASSERT_EQ(s.raw.size(), 640u * 350u) << what;
   ASSERT_EQ(s.text.size(), 25u) << what;
   for (int i = 0; i < 5; i++) EXPECT_EQ(s.text[14 + i], padded(std::string(20, ' ') + hints[i], 80)) << what << ": row " << 14 + i;
@@ -104,28 +72,6 @@ void checkpage(const snapshot& s, int banner, const std::string& what) {
   }
   EXPECT_EQ(bannercells, banner ? 165 : 0) << what << ": banner cells";
   EXPECT_EQ(diff(s.raw, want), "") << what << " (actual and expected)";
-}
-
-// The drawing screen of the start, as the command loop first shows it.
-screen drawingscreen() {
-  screen s(640 * 350, 0);
-  write(s, 0, 0, "Welcome to Tintora", 7);
-  write(s, 79, 0, "L", 7);
-  const std::string legend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-  const int keycolour[] = {3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
-  int key = -1;
-  bool inname = false;
-  for (int i = 0; i < 80; i++) {
-    if (legend[i] == 'F' && (i == 0 || legend[i - 1] == ' ')) {
-      key++;
-      inname = true;
-    }
-    if (legend[i] == '-') inname = false;
-    cell(s, i, 24, static_cast<unsigned char>(legend[i]), inname ? keycolour[key] : 7);
-  }
-  for (int k = -5; k <= 4; k++) put(s, sx(1 + k), sy(1), 2);
-  for (int k = -5; k <= 4; k++) put(s, sx(1), sy(1 + k), 2);
-  return s;
 }
 
 }  // namespace
@@ -203,7 +149,7 @@ TEST(Title, KeyIsNotPassedOn) {
     const session s = run(k, "", "", false);
     ASSERT_EQ(s.status, 0) << k << ": " << s.err;
     EXPECT_EQ(s.err, "") << k;
-    EXPECT_EQ(diff(s.raw, drawingscreen()), "") << "title ended with " << k << " (actual and expected)";
+    EXPECT_EQ(diff(s.raw, startscreen()), "") << "title ended with " << k << " (actual and expected)";
     EXPECT_EQ(s.state, "row 1\ncolumn 1\nt 10\n") << k;
     const session next = run(std::string(k) + " Right", "", "", false);
     EXPECT_EQ(next.state, "row 11\ncolumn 1\nt 10\n") << k << " then Right";
