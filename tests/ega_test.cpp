@@ -9,8 +9,11 @@
 #include "pc/ega.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
+#include "tests/expect.h"
 
 namespace {
+
+using harness::celldiff;
 
 void gc(std::uint8_t index, std::uint8_t value) {
   pc::outp(pc::GC_INDEX, index);
@@ -234,19 +237,6 @@ TEST(Glyphs, BlankAndSolidBlock) {
 }
 
 // ---------------------------------------------------------------- character service and console output
-
-// First pixel of cell (column, row) that differs from the glyph ch drawn in fg over bg, as text.
-std::string celldiff(int column, int row, int ch, int fg, int bg = 0) {
-  for (int y = 0; y < 14; y++)
-    for (int x = 0; x < 8; x++) {
-      const int want = (pc::glyphs[ch][y] & (0x80 >> x)) ? fg : bg;
-      const int got = pc::pixel(8 * column + x, 14 * row + y);
-      if (got != want)
-        return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") pixel (" + std::to_string(x) +
-               ", " + std::to_string(y) + "): " + std::to_string(got) + ", expected " + std::to_string(want);
-    }
-  return "";
-}
 
 void fillcell(int column, int row, int colour) {
   pc::setcursor(0, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row));

@@ -5,31 +5,15 @@
 #include <utility>
 #include <vector>
 #include "loop/loop.h"
-#include "pc/ega.h"
-#include "pc/machine.h"
-#include "screen/screen.h"
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 namespace {
 
-using harness::session;
-using harness::sx;
-using harness::sy;
+using namespace harness;
 using point = std::pair<int, int>;
 
 // ---------------------------------------------------------------- the line walk
-
-// The pixels the program sets, in order: each pixel write ends with 0xFF under the colour's map mask.
-struct plotted {
-  int x, y, colour;
-};
-std::vector<plotted> plots;
-void recordwrite(std::uint16_t offset, std::uint8_t value) {
-  if (value != 0xFF) return;
-  int bit = 0;
-  while (bit < 8 && !(pc::gcreg[pc::GC_BITMASK] & (0x80 >> bit))) bit++;
-  plots.push_back({offset % 80 * 8 + bit, offset / 80, pc::seqreg[pc::SC_MAPMASK]});
-}
 
 std::string describe(const std::vector<point>& points) {
   std::string s;
@@ -56,13 +40,11 @@ TEST(Drawline, WorkedExamplesInPlottingOrder) {
       {{0, 0}, {0, -3}, {{0, 0}, {0, -1}, {0, -2}, {0, -3}}},
   };
   for (const auto& c : cases) {
-    pc::reset();
-    tintora::setmode(16);
-    plots.clear();
-    pc::memwrite = recordwrite;
-    tintora::drawline(static_cast<tintora::i16>(c.from.first), static_cast<tintora::i16>(c.from.second),
-                      static_cast<tintora::i16>(c.to.first), static_cast<tintora::i16>(c.to.second), 9);
-    pc::memwrite = nullptr;
+    graphics();
+    const std::vector<plotted> plots = plotsof([&] {
+      tintora::drawline(static_cast<tintora::i16>(c.from.first), static_cast<tintora::i16>(c.from.second),
+                        static_cast<tintora::i16>(c.to.first), static_cast<tintora::i16>(c.to.second), 9);
+    });
     const std::string what = "drawline from " + describe({c.from}) + "to " + describe({c.to}) + "should plot " +
                              describe(c.points);
     ASSERT_EQ(plots.size(), c.points.size()) << what;
@@ -76,20 +58,10 @@ TEST(Drawline, WorkedExamplesInPlottingOrder) {
 
 // ---------------------------------------------------------------- the line tool in sessions
 
-struct screen {
-  std::vector<std::uint8_t> px = std::vector<std::uint8_t>(640 * 350, 0);
-  void plot(int x, int y, int colour) {
-    const int a = sx(x), b = sy(y);
-    if (a >= 0 && a < 640 && b >= 0 && b < 350) px[static_cast<std::size_t>(b) * 640 + a] = static_cast<std::uint8_t>(colour);
-  }
-  void cross(int x, int y, int colour) {
-    for (int i = -5; i < 5; i++) plot(x + i, y, colour);
-    for (int i = -5; i < 5; i++) plot(x, y + i, colour);
-  }
-  void line(const std::vector<point>& points, int colour) {
-    for (auto [x, y] : points) plot(x, y, colour);
-  }
-};
+// The points of a line, plotted in the colour.
+void line(screen& s, const std::vector<point>& points, int colour) {
+  for (auto [x, y] : points) plot(s, x, y, colour);
+}
 
 std::vector<point> span(int x1, int x2, int y) {
   std::vector<point> p;
@@ -100,22 +72,6 @@ std::vector<point> column(int x, int y1, int y2) {
   std::vector<point> p;
   for (int y = y1; y <= y2; y++) p.push_back({x, y});
   return p;
-}
-
-std::string picturediff(const session& s, const std::vector<std::uint8_t>& want) {
-  if (s.raw.size() != 640u * 350u) return "no screen: " + s.err;
-  for (int y = 14; y < 336; y++)
-    for (int x = 0; x < 640; x++)
-      if (s.pixel(x, y) != want[static_cast<std::size_t>(y) * 640 + x])
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(s.pixel(x, y)) +
-               ", expected " + std::to_string(want[static_cast<std::size_t>(y) * 640 + x]);
-  return "";
-}
-
-std::string message(const std::string& text) {
-  std::string s = text;
-  s.resize(79, ' ');
-  return s + "L";
 }
 
 TEST(LineTool, MarkerCrosshairAndLines) {
@@ -148,11 +104,11 @@ TEST(LineTool, MarkerCrosshairAndLines) {
   for (const auto& c : cases) {
     const session s = harness::run(c.keys);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    EXPECT_EQ(s.text[0], message(c.row0)) << c.name;
-    screen want;
-    for (const auto& [points, colour] : c.lines) want.line(points, colour);
-    for (const auto& [at, colour] : c.crosses) want.cross(at.first, at.second, colour);
-    EXPECT_EQ(picturediff(s, want.px), "") << c.name;
+    EXPECT_EQ(s.text[0], msgline(c.row0)) << c.name;
+    screen want = blank();
+    for (const auto& [points, colour] : c.lines) line(want, points, colour);
+    for (const auto& [at, colour] : c.crosses) cross(want, at.first, at.second, colour);
+    EXPECT_EQ(rowsdiff(s, want), "") << c.name;
   }
 }
 
@@ -162,9 +118,9 @@ const std::string picture =
     "s 1 Enter Left*21 Enter Right*50 Enter 1 0 Enter Left*29 Down*10 Enter Up*20 Enter 5 Enter Down*10 Right*2 ";
 
 screen pictureunder() {
-  screen s;
-  s.line(span(-20, 29, 1), 10);
-  s.line(column(1, -9, 11), 5);
+  screen s = blank();
+  line(s, span(-20, 29, 1), 10);
+  line(s, column(1, -9, 11), 5);
   return s;
 }
 
@@ -193,17 +149,15 @@ TEST(LineTool, CancellingLeavesThePictureByteForByte) {
     const session s = harness::run(picture + c.keys);
     const session same = harness::run(picture + c.same);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    EXPECT_EQ(s.text[0], message(c.row0)) << c.name;
+    EXPECT_EQ(s.text[0], msgline(c.row0)) << c.name;
     EXPECT_EQ(s.state, same.state) << c.name;
-    std::vector<std::uint8_t> a(s.raw.begin() + 640 * 14, s.raw.end());
-    std::vector<std::uint8_t> b(same.raw.begin() + 640 * 14, same.raw.end());
-    EXPECT_EQ(harness::diff(a, b), "") << c.name << " (rows counted from 14)";
+    EXPECT_EQ(lowerdiff(s, same), "") << c.name << " (rows counted from 14)";
   }
   // The reference itself: the picture with a red crosshair over the light green centre.
   const session start = harness::run(picture);
   screen want = pictureunder();
-  want.cross(3, 1, 4);
-  EXPECT_EQ(picturediff(start, want.px), "");
+  cross(want, 3, 1, 4);
+  EXPECT_EQ(rowsdiff(start, want), "");
 }
 
 TEST(LineTool, ShortLinesLeaveNoMarkerPixel) {
@@ -224,16 +178,16 @@ TEST(LineTool, ShortLinesLeaveNoMarkerPixel) {
     const session s = harness::run(picture + c.keys);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
     screen want = pictureunder();
-    want.line(c.points, 14);
-    want.cross(c.crosshair.first, c.crosshair.second, 2);
-    EXPECT_EQ(picturediff(s, want.px), "") << c.name;
+    line(want, c.points, 14);
+    cross(want, c.crosshair.first, c.crosshair.second, 2);
+    EXPECT_EQ(rowsdiff(s, want), "") << c.name;
   }
   for (const auto& c : cases) {
     const session s = harness::run(std::string("s 1 Enter Right*2 ") + c.keys);
-    screen want;
-    want.line(c.points, 14);
-    want.cross(c.crosshair.first, c.crosshair.second, 2);
-    EXPECT_EQ(picturediff(s, want.px), "") << c.name << " on a black picture";
+    screen want = blank();
+    line(want, c.points, 14);
+    cross(want, c.crosshair.first, c.crosshair.second, 2);
+    EXPECT_EQ(rowsdiff(s, want), "") << c.name << " on a black picture";
   }
 }
 

@@ -7,61 +7,12 @@
 #include "pc/bios.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
+#include "tests/expect.h"
 #include "tests/harness.h"
 
 namespace {
 
-using harness::session;
-using harness::sx;
-using harness::sy;
-
-const std::string lineslegend = "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ";
-
-// The screen a session should show, built up pixel by pixel.
-struct screen {
-  std::vector<std::uint8_t> px = std::vector<std::uint8_t>(640 * 350, 0);
-  void set(int x, int y, int colour) {
-    if (x >= 0 && x < 640 && y >= 0 && y < 350) px[static_cast<std::size_t>(y) * 640 + x] = static_cast<std::uint8_t>(colour);
-  }
-  void plot(int x, int y, int colour) { set(sx(x), sy(y), colour); }
-  // The 20 crosshair positions of (x, y) in one colour; plane x -320 is screen column -1 and shows nothing.
-  void cross(int x, int y, int colour) {
-    for (int i = -5; i < 5; i++) plot(x + i, y, colour);
-    for (int i = -5; i < 5; i++) plot(x, y + i, colour);
-  }
-  void glyph(int column, int row, char ch, int colour) {
-    for (int y = 0; y < 14; y++)
-      for (int x = 0; x < 8; x++)
-        set(8 * column + x, 14 * row + y, (pc::glyphs[static_cast<std::uint8_t>(ch)][y] & (0x80 >> x)) ? colour : 0);
-  }
-  // The line-mode legend: key names in their own colours, the rest light grey.
-  void lineslegend() {
-    const struct {
-      const char* key;
-      int colour;
-    } keys[] = {{"F1-", 3}, {"F2-", 4}, {"F3-", 5}, {"F4-", 6}, {"F5-", 9},
-                {"F6-", 10}, {"F7-", 11}, {"F8-", 12}, {"F9-", 13}, {"F10-", 14}};
-    std::vector<int> colours(80, 7);
-    for (auto k : keys)
-      for (std::size_t i = ::lineslegend.find(k.key); ::lineslegend[i] != '-'; i++) colours[i] = k.colour;
-    for (int k = 0; k < 80; k++) glyph(k, 24, ::lineslegend[k], colours[k]);
-  }
-};
-
-// First pixel of rows from..to that differs between the session and the expected screen.
-std::string rowsdiff(const session& s, const screen& want, int from = 14, int to = 335) {
-  if (s.raw.size() != 640u * 350u) return "no screen (" + std::to_string(s.raw.size()) + " bytes): " + s.err;
-  for (int y = from; y <= to; y++)
-    for (int x = 0; x < 640; x++)
-      if (s.pixel(x, y) != want.px[static_cast<std::size_t>(y) * 640 + x])
-        return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(s.pixel(x, y)) +
-               ", expected " + std::to_string(want.px[static_cast<std::size_t>(y) * 640 + x]);
-  return "";
-}
-
-std::string state(int row, int column, int t) {
-  return "row " + std::to_string(row) + "\ncolumn " + std::to_string(column) + "\nt " + std::to_string(t) + "\n";
-}
+using namespace harness;
 
 // A number typed digit by digit.
 std::string digits(int n) {
@@ -70,28 +21,16 @@ std::string digits(int n) {
   return s;
 }
 
-std::string message(const std::string& text) {
-  std::string s = text;
-  s.resize(79, ' ');
-  return s + "L";
-}
-
 // ---------------------------------------------------------------- startup
 
 TEST(Startup, WelcomeLetterLegendAndGreenCrosshairAtOneOne) {
   const session s = harness::run("");
   ASSERT_EQ(s.status, 0) << s.err;
-  EXPECT_EQ(s.text[0], message("Welcome to Tintora"));
-  EXPECT_EQ(s.text[24], lineslegend);
+  EXPECT_EQ(s.text[0], msgline("Welcome to Tintora"));
+  EXPECT_EQ(s.text[24], linelegend);
   for (int r = 1; r < 24; r++) EXPECT_EQ(s.text[r], std::string(80, ' ')) << "text row " << r;
   EXPECT_EQ(s.state, state(1, 1, 10));
-  screen want;
-  const std::string welcome = "Welcome to Tintora";
-  for (int k = 0; k < 79; k++) want.glyph(k, 0, k < 18 ? welcome[k] : ' ', 7);
-  want.glyph(79, 0, 'L', 7);
-  want.cross(1, 1, 2);
-  want.lineslegend();
-  EXPECT_EQ(rowsdiff(s, want, 0, 349), "");
+  EXPECT_EQ(rowsdiff(s, startscreen(), 0, 349), "");
 }
 
 // ---------------------------------------------------------------- moves
@@ -128,8 +67,8 @@ TEST(Moves, StepsByTheSpeedAndUndoesAStepPastItsBound) {
     const session s = harness::run(c.keys);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
     EXPECT_EQ(s.state, state(c.row, c.column, c.t)) << c.name;
-    screen want;
-    want.cross(c.row, c.column, 2);
+    screen want = blank();
+    cross(want, c.row, c.column, 2);
     EXPECT_EQ(rowsdiff(s, want), "") << c.name << ": only the crosshair at its new place";
   }
 }
@@ -149,9 +88,9 @@ TEST(Moves, CrosshairArmsAtTheEdgesOfThePicture) {
   for (const auto& c : cases) {
     const session s = harness::run(c.keys);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    screen want;
-    want.cross(c.row, c.column, 2);
-    want.lineslegend();
+    screen want = blank();
+    cross(want, c.row, c.column, 2);
+    legend(want, false);
     EXPECT_EQ(rowsdiff(s, want, 14, 349), "") << c.name;
     if (c.edgex >= 0) {
       EXPECT_EQ(s.pixel(c.edgex, c.edgey), 2) << c.name;
@@ -167,8 +106,8 @@ TEST(Moves, MoveUndoneOnBothAxesStillRedrawsInPlace) {
   const session s = harness::run("Right*31 Up*21 s 9 Enter Up s 4 Enter Right Enter PgUp");
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(s.state, state(315, 220, 4));
-  screen want;
-  want.cross(315, 220, 4);
+  screen want = blank();
+  cross(want, 315, 220, 4);
   EXPECT_EQ(rowsdiff(s, want), "");
 }
 
@@ -177,17 +116,12 @@ TEST(Moves, ManyMovesLeaveNothingBehind) {
   ASSERT_EQ(s.status, 0) << s.err;
   const int row = 1 + 70 - 30 + 90 - 20 + 40 - 120 + 15, column = 1 + 50 + 30 - 90 - 20 + 40 - 30 + 21;
   EXPECT_EQ(s.state, state(row, column, 3));
-  screen want;
-  want.cross(row, column, 2);
+  screen want = blank();
+  cross(want, row, column, 2);
   EXPECT_EQ(rowsdiff(s, want), "");
 }
 
 // ---------------------------------------------------------------- crosshair colour
-
-void graphics() {
-  pc::reset();
-  tintora::setmode(16);
-}
 
 TEST(Crosshair, RedOverGreenAndCyanShadesGreenOverAnythingElse) {
   for (int c = 0; c < 16; c++) {
@@ -195,7 +129,7 @@ TEST(Crosshair, RedOverGreenAndCyanShadesGreenOverAnythingElse) {
     tintora::plots(5, 5, static_cast<tintora::i16>(c));
     tintora::plots(6, 5, 2);  // an arm pixel other than the centre does not decide
     tintora::drawx(5, 5);
-    const int want = (c == 2 || c == 3 || c == 10 || c == 11) ? 4 : 2;
+    const int want = overlaycolour(c);
     for (int i = -5; i < 5; i++) {
       EXPECT_EQ(tintora::readpixel(static_cast<tintora::i16>(5 + i), 5), want) << "centre colour " << c << ", arm x " << 5 + i;
       EXPECT_EQ(tintora::readpixel(5, static_cast<tintora::i16>(5 + i)), want) << "centre colour " << c << ", arm y " << 5 + i;
@@ -238,9 +172,9 @@ TEST(Crosshair, ColourFollowsTheLineUnderItsCentre) {
   for (int c = 0; c < 16; c++) {
     const session s = harness::run("Enter Up*2 Enter " + digits(c) + " Enter");
     ASSERT_EQ(s.status, 0) << s.err;
-    screen want;
-    for (int y = 1; y <= 21; y++) want.plot(1, y, c);
-    want.cross(1, 21, (c == 2 || c == 3 || c == 10 || c == 11) ? 4 : 2);
+    screen want = blank();
+    for (int y = 1; y <= 21; y++) plot(want, 1, y, c);
+    cross(want, 1, 21, overlaycolour(c));
     EXPECT_EQ(rowsdiff(s, want), "") << "line colour " << c;
   }
 }
@@ -249,7 +183,7 @@ TEST(Crosshair, ColourFollowsTheLineUnderItsCentre) {
 
 TEST(ClearScreen, QuestionThenYesClearsEverythingButKeepsThePlace) {
   const session q = harness::run("Enter Right*3 Enter 5 Enter F10");
-  EXPECT_EQ(q.text[0], message("Do you really want to clear screen? (y or n) "));
+  EXPECT_EQ(q.text[0], msgline("Do you really want to clear screen? (y or n) "));
 
   const struct {
     const char* name;
@@ -263,16 +197,16 @@ TEST(ClearScreen, QuestionThenYesClearsEverythingButKeepsThePlace) {
   for (const auto& c : cases) {
     const session s = harness::run(c.keys);
     ASSERT_EQ(s.status, 0) << s.err;
-    EXPECT_EQ(s.text[0], message("Line mode")) << c.name;
-    EXPECT_EQ(s.text[24], lineslegend) << c.name;
+    EXPECT_EQ(s.text[0], msgline("Line mode")) << c.name;
+    EXPECT_EQ(s.text[24], linelegend) << c.name;
     EXPECT_EQ(s.state, state(c.row, 1, 10)) << c.name;
-    screen want;
-    want.cross(c.row, 1, 2);
-    want.lineslegend();
+    screen want = blank();
+    cross(want, c.row, 1, 2);
+    legend(want, false);
     EXPECT_EQ(rowsdiff(s, want, 14, 349), "") << c.name;
     // Nothing is pending: the next Enter marks a first point.
     const session next = harness::run(std::string(c.keys) + " Enter");
-    EXPECT_EQ(next.text[0], message("Plot first point at " + std::to_string(c.row) + " 1")) << c.name;
+    EXPECT_EQ(next.text[0], msgline("Plot first point at " + std::to_string(c.row) + " 1")) << c.name;
   }
 }
 
@@ -284,21 +218,21 @@ TEST(ClearScreen, AnyOtherAnswerKeepsPictureAndPendingPoint) {
   for (const auto& a : answers) {
     const session idle = harness::run(std::string("Enter Right*3 Enter 5 Enter F10 ") + a.answer);
     ASSERT_EQ(idle.status, 0) << idle.err;
-    EXPECT_EQ(idle.text[0], message("Line mode")) << a.name;
+    EXPECT_EQ(idle.text[0], msgline("Line mode")) << a.name;
     EXPECT_EQ(idle.state, state(31, 1, 10)) << a.name << ": the answer does not move the cursor";
-    screen want;
-    for (int x = 1; x <= 30; x++) want.plot(x, 1, 5);
-    want.cross(31, 1, 2);
+    screen want = blank();
+    for (int x = 1; x <= 30; x++) plot(want, x, 1, 5);
+    cross(want, 31, 1, 2);
     EXPECT_EQ(rowsdiff(idle, want), "") << a.name;
 
     const session pending = harness::run(std::string("Enter Right*2 F10 ") + a.answer);
-    EXPECT_EQ(pending.text[0], message("Plot first point at 1 1")) << a.name;
-    screen marked;
-    marked.cross(1, 1, 2);
-    marked.cross(21, 1, 2);
+    EXPECT_EQ(pending.text[0], msgline("Plot first point at 1 1")) << a.name;
+    screen marked = blank();
+    cross(marked, 1, 1, 2);
+    cross(marked, 21, 1, 2);
     EXPECT_EQ(rowsdiff(pending, marked), "") << a.name;
     const session asked = harness::run(std::string("Enter Right*2 F10 ") + a.answer + " Enter");
-    EXPECT_EQ(asked.text[0], message("Enter color (Color 0 erases) ")) << a.name << ": the point is still pending";
+    EXPECT_EQ(asked.text[0], msgline("Enter color (Color 0 erases) ")) << a.name << ": the point is still pending";
   }
 }
 
@@ -322,8 +256,8 @@ TEST(ClearScreen, MessagesCoverTheCrosshairArmOnTheMessageLine) {
     const session s = harness::run(c.keys);
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
     EXPECT_EQ(s.pixel(320, 13), c.top) << c.name;
-    screen want;
-    want.cross(1, 220, 2);
+    screen want = blank();
+    cross(want, 1, 220, 2);
     EXPECT_EQ(rowsdiff(s, want), "") << c.name;
   }
 }
@@ -332,7 +266,7 @@ TEST(ClearScreen, MessagesCoverTheCrosshairArmOnTheMessageLine) {
 
 TEST(Exit, QuestionAndYesEndsInTextMode) {
   const session q = harness::run("Esc");
-  EXPECT_EQ(q.text[0], message("Do you really want to exit? (y or n)"));
+  EXPECT_EQ(q.text[0], msgline("Do you really want to exit? (y or n)"));
   for (const char* yes : {"y", "Y"}) {
     const session s = harness::run(std::string("Enter Right Enter 9 Enter Esc ") + yes);
     ASSERT_EQ(s.status, 0) << s.err;
@@ -347,14 +281,14 @@ TEST(Exit, AnyOtherAnswerGoesOn) {
   for (const char* answer : {"n", "N", "Esc", "Enter", "Up", "F1", "Space", "1"}) {
     const session s = harness::run(std::string("Right*2 Esc ") + answer);
     ASSERT_EQ(s.status, 0) << s.err;
-    EXPECT_EQ(s.text[0], message("Line mode")) << "answer " << answer;
-    EXPECT_EQ(s.text[24], lineslegend) << "answer " << answer;
+    EXPECT_EQ(s.text[0], msgline("Line mode")) << "answer " << answer;
+    EXPECT_EQ(s.text[24], linelegend) << "answer " << answer;
     EXPECT_EQ(s.state, state(21, 1, 10)) << "answer " << answer;
-    screen want;
-    want.cross(21, 1, 2);
+    screen want = blank();
+    cross(want, 21, 1, 2);
     EXPECT_EQ(rowsdiff(s, want), "") << "answer " << answer;
     const session more = harness::run(std::string("Right*2 Esc ") + answer + " Esc");
-    EXPECT_EQ(more.text[0], message("Do you really want to exit? (y or n)")) << "answer " << answer << ": the loop goes on";
+    EXPECT_EQ(more.text[0], msgline("Do you really want to exit? (y or n)")) << "answer " << answer << ": the loop goes on";
   }
 }
 

@@ -8,23 +8,18 @@
 #include "pc/bios.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
+#include "tests/expect.h"
 #include "tests/front.h"
 #include "tests/harness.h"
 
 namespace {
 
-using harness::session;
-using harness::sx;
-using harness::sy;
+using namespace harness;
 
 // The message line with X in every cell 0-78, then the prompt at (0, 0), the cursor after it.
 void showprompt(const char* prompt) {
-  pc::reset();
-  tintora::setmode(16);
-  for (int c = 0; c < 79; c++) {
-    pc::setcursor(0, static_cast<std::uint8_t>(c), 0);
-    pc::writecharattr(0, 'X', 7, 1);
-  }
+  graphics();
+  fillx();
   pc::setcursor(0, 0, 0);
   pc::cprintf("%s", prompt);
 }
@@ -158,23 +153,18 @@ TEST(ColourBar, NumbersAndTwoSwatchesPerColour) {
   tintora::setmode(16);
   tintora::funcline();
   tintora::colorline();
-  std::vector<int> want(640 * 14, 0);  // pixel rows 336-349
-  for (int k = 0; k < 80; k++) {
-    const char ch = k < 79 ? numberrow[k] : ' ';
-    for (int y = 0; y < 14; y++)
-      for (int x = 0; x < 8; x++)
-        if (pc::glyphs[static_cast<std::uint8_t>(ch)][y] & (0x80 >> x)) want[y * 640 + 8 * k + x] = 7;
-  }
+  screen want = blank();  // rows 336-349 are compared
+  write(want, 0, 24, numberrow + " ", 7);
   for (int k = 1; k <= 15; k++) {
     const int left = k <= 9 ? 40 * (k - 1) : 360 + 48 * (k - 10);
     const int right = k <= 9 ? 40 * (k - 1) + 16 : 384 + 48 * (k - 10);
     for (int px : {left, right})
       for (int y = 338; y <= 346; y++)
-        for (int x = px; x < px + 8; x++) want[(y - 336) * 640 + x] = k;
+        for (int x = px; x < px + 8; x++) put(want, x, y, k);
   }
   for (int y = 336; y < 350; y++)
     for (int x = 0; x < 640; x++)
-      ASSERT_EQ(pc::pixel(x, y), want[(y - 336) * 640 + x]) << "pixel (" << x << ", " << y << ")";
+      ASSERT_EQ(pc::pixel(x, y), at(want, x, y)) << "pixel (" << x << ", " << y << ")";
   for (int k = 0; k < 79; k++) EXPECT_EQ(static_cast<char>(pc::textcell[24][k]), numberrow[k]) << "cell " << k;
 }
 
@@ -189,16 +179,10 @@ TEST(ColourBar, SwatchIsEightByNine) {
 
 // ---------------------------------------------------------------- colour prompt
 
-std::string message(const std::string& text, char letter = 'L') {
-  std::string s = text;
-  s.resize(79, ' ');
-  return s + letter;
-}
-
 TEST(ColourPrompt, ShowsTheBarAndAsksAgainUntilValid) {
   const session s = harness::run("Enter Right Enter");
   ASSERT_EQ(s.status, 0) << s.err;
-  EXPECT_EQ(s.text[0], message("Enter color (Color 0 erases) "));
+  EXPECT_EQ(s.text[0], msgline("Enter color (Color 0 erases) "));
   EXPECT_EQ(s.text[24], numberrow + " ");
   for (int k = 1; k <= 15; k++) {
     const int left = k <= 9 ? 40 * (k - 1) : 360 + 48 * (k - 10);
@@ -229,9 +213,9 @@ TEST(ColourPrompt, ShowsTheBarAndAsksAgainUntilValid) {
   for (const auto& c : cases) {
     const session r = harness::run(std::string("Enter Right Enter ") + c.answer);
     ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
-    EXPECT_EQ(r.text[0], message(c.row0)) << c.name;
+    EXPECT_EQ(r.text[0], msgline(c.row0)) << c.name;
     if (c.colour >= 0 || std::string(c.row0) == "Line Cancelled") {
-      EXPECT_EQ(r.text[24], "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls ")
+      EXPECT_EQ(r.text[24], linelegend)
           << c.name << ": the legend is back";
       // The line runs x = 1 to 10 along y = 1; the crosshair at (11, 1) covers x = 6 to 15.
       for (int x = 1; x <= 5; x++)
@@ -243,10 +227,6 @@ TEST(ColourPrompt, ShowsTheBarAndAsksAgainUntilValid) {
 }
 
 // ---------------------------------------------------------------- speed prompt
-
-std::string state(int row, int column, int t) {
-  return "row " + std::to_string(row) + "\ncolumn " + std::to_string(column) + "\nt " + std::to_string(t) + "\n";
-}
 
 TEST(SpeedPrompt, TakesOneToHundredAndKeepsTheOldSpeedOnEsc) {
   const struct {
@@ -272,10 +252,10 @@ TEST(SpeedPrompt, TakesOneToHundredAndKeepsTheOldSpeedOnEsc) {
     const session s = harness::run(std::string(c.keys) + " Right");
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
     EXPECT_EQ(s.state, state(1 + c.t, 1, c.t)) << c.name << ": the next move steps by the speed";
-    EXPECT_EQ(s.text[0], message("Line mode")) << c.name;
+    EXPECT_EQ(s.text[0], msgline("Line mode")) << c.name;
   }
   const session asked = harness::run("s");
-  EXPECT_EQ(asked.text[0], message("Enter cursor speed (1-100) "));
+  EXPECT_EQ(asked.text[0], msgline("Enter cursor speed (1-100) "));
   const struct {
     const char* keys;
     const char* row0;
@@ -288,11 +268,11 @@ TEST(SpeedPrompt, TakesOneToHundredAndKeepsTheOldSpeedOnEsc) {
   };
   for (const auto& e : echoes) {
     const session r = harness::run(e.keys);
-    EXPECT_EQ(r.text[0], message(e.row0)) << e.keys;
+    EXPECT_EQ(r.text[0], msgline(e.row0)) << e.keys;
   }
   for (const char* refused : {"s 0 Enter", "s 1 0 1 Enter", "s 9 9 9 9"}) {
     const session r = harness::run(refused);
-    EXPECT_EQ(r.text[0], message("Invalid speed enter again or ESC ")) << refused;
+    EXPECT_EQ(r.text[0], msgline("Invalid speed enter again or ESC ")) << refused;
   }
 }
 
@@ -313,14 +293,12 @@ TEST(SpeedPrompt, LeavesCrosshairMarkerLegendAndPendingPoint) {
     const session before = harness::run(c.before);
     const session s = harness::run(std::string(c.before) + " s 7 Enter");
     ASSERT_EQ(s.status, 0) << c.name << ": " << s.err;
-    EXPECT_EQ(s.text[0], message(c.row0, c.letter)) << c.name;
+    EXPECT_EQ(s.text[0], msgline(c.row0, c.letter)) << c.name;
     EXPECT_EQ(s.text[24], before.text[24]) << c.name << ": the legend";
     EXPECT_EQ(s.state, state(21, 1, 7)) << c.name;
-    std::vector<std::uint8_t> a(before.raw.begin() + 640 * 14, before.raw.end());
-    std::vector<std::uint8_t> b(s.raw.begin() + 640 * 14, s.raw.end());
-    EXPECT_EQ(harness::diff(a, b), "") << c.name << ": picture and legend rows (from row 14)";
+    EXPECT_EQ(lowerdiff(before, s), "") << c.name << ": picture and legend rows (from row 14)";
     const session next = harness::run(std::string(c.before) + " s 7 Enter Enter");
-    EXPECT_EQ(next.text[0], message(c.next, c.letter)) << c.name;
+    EXPECT_EQ(next.text[0], msgline(c.next, c.letter)) << c.name;
   }
 }
 

@@ -9,16 +9,14 @@
 #include "pc/ega.h"
 #include "pc/machine.h"
 #include "screen/screen.h"
+#include "tests/expect.h"
 #include "tests/front.h"
 
 namespace {
 
+using harness::celldiff;
+using harness::graphics;
 using tintora::i16;
-
-void graphics() {
-  pc::reset();
-  tintora::setmode(16);
-}
 
 // Every pixel of the screen in one colour, straight into the planes.
 void fillscreen(int colour) {
@@ -182,18 +180,6 @@ TEST(ScreenPixels, ReadWritesNothingAndLeavesReadMapThree) {
 
 // ---------------------------------------------------------------- text cells
 
-std::string celldiff(int column, int row, int ch, int fg, int bg = 0) {
-  for (int y = 0; y < 14; y++)
-    for (int x = 0; x < 8; x++) {
-      const int want = (pc::glyphs[static_cast<std::uint8_t>(ch)][y] & (0x80 >> x)) ? fg : bg;
-      const int got = pc::pixel(8 * column + x, 14 * row + y);
-      if (got != want)
-        return "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") pixel (" + std::to_string(x) +
-               ", " + std::to_string(y) + "): " + std::to_string(got) + ", expected " + std::to_string(want);
-    }
-  return "";
-}
-
 TEST(TextCells, WritecharXorOverTheSameGlyphLeavesTheCellBlack) {
   graphics();
   tintora::cursor(12, 9);
@@ -220,21 +206,6 @@ TEST(TextCells, ClscreenBlanksEverythingAndHomesTheCursor) {
 
 // ---------------------------------------------------------------- legends
 
-// The colour of each legend character: key names in their own colours, the rest light grey.
-std::vector<int> legendcolours(const std::string& text) {
-  const struct {
-    const char* key;
-    int colour;
-  } keys[] = {{"F1-", 3}, {"F2-", 4}, {"F3-", 5}, {"F4-", 6}, {"F5-", 9},
-              {"F6-", 10}, {"F7-", 11}, {"F8-", 12}, {"F9-", 13}, {"F10-", 14}};
-  std::vector<int> colours(text.size(), 7);
-  for (auto k : keys) {
-    const std::size_t at = text.find(k.key);
-    for (std::size_t i = at; i < at + std::string(k.key).size() - 1; i++) colours[i] = k.colour;
-  }
-  return colours;
-}
-
 TEST(Legend, BothLegendsCellByCell) {
   const struct {
     const char* name;
@@ -242,16 +213,16 @@ TEST(Legend, BothLegendsCellByCell) {
     std::string text;
   } legends[] = {
       {"funcline", tintora::funcline,
-       "F1-Draw F2-Crcl F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls "},
+       harness::linelegend},
       {"func1line", tintora::func1line,
-       "F1-Draw F2-Line F3-Fill F4-Text F5-Save F6-Load F7-Cut F8-Paste F9-Prnt F10-Cls "},
+       harness::circlelegend},
   };
   for (const auto& l : legends) {
     ASSERT_EQ(l.text.size(), 80u);
     graphics();
     fillscreen(1);
     l.draw();
-    const std::vector<int> colours = legendcolours(l.text);
+    const std::vector<int> colours = harness::legendcolours(l.text);
     for (int k = 0; k < 80; k++) {
       EXPECT_EQ(static_cast<char>(pc::textcell[24][k]), l.text[k]) << l.name << ", cell " << k;
       EXPECT_EQ(celldiff(k, 24, l.text[k], colours[k]), "") << l.name;
@@ -336,16 +307,6 @@ std::vector<int> keys(const std::string& text) {
   return out;
 }
 
-// An X in cells 0-78 of the message line, the cursor left where it was.
-void fillx() {
-  const int col = pc::curcol, row = pc::currow;
-  for (int c = 0; c < 79; c++) {
-    pc::setcursor(0, static_cast<std::uint8_t>(c), 0);
-    pc::writecharattr(0, 'X', 7, 1);
-  }
-  pc::setcursor(0, static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(row));
-}
-
 std::string padded(const std::string& text, std::size_t width) {
   std::string s = text;
   s.resize(width, ' ');
@@ -398,7 +359,7 @@ TEST(MessageLine, MessagesCoverExactlyTheirPaddedLength) {
       {"CircleClearAnsweredNoPending", "F2 End*11 Enter", "F10 n", padded(plotfar, 75), 'C'},
   };
   for (const auto& c : cases) {
-    play({{nullptr, keys(c.before)}, {fillx, keys(c.after)}});
+    play({{nullptr, keys(c.before)}, {harness::fillx, keys(c.after)}});
     std::string got;
     for (int k = 0; k < 79; k++) got += static_cast<char>(pc::textcell[0][k]);
     std::string want = c.row0;
