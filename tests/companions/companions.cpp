@@ -1,7 +1,7 @@
 // Child processes through the shell, as the session tests run tintora-replay; PNG files through
 // libpng's own calls, so that the tests do not read their inputs with the code under test.
 #include "tests/companions/companions.h"
-#include <dirent.h>
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 #include <algorithm>
@@ -29,6 +29,16 @@ result run(const std::string& program, const std::vector<std::string>& args, con
 
 result convert(const std::vector<std::string>& args, const std::string& dir) { return run(CONVERT, args, dir); }
 result preview(const std::vector<std::string>& args, const std::string& dir) { return run(PREVIEW, args, dir); }
+
+void expecthelpandversion(result (*program)(const std::vector<std::string>&, const std::string&),
+                          const std::string& name, const std::string& usage, const std::string& dir) {
+  const result help = program({"--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind(usage, 0), 0u) << help.out;
+  const result version = program({"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind(name + " ", 0), 0u) << version.out;
+}
 
 void writepng(const std::string& path, int w, int h, int colortype, int depth, const std::vector<std::uint8_t>& samples,
               const std::vector<std::uint32_t>& palette, const std::vector<std::uint8_t>& trns) {
@@ -90,31 +100,10 @@ std::string diff(const convert::image& a, const convert::image& b) {
   return "";
 }
 
-std::string bytediff(const std::string& a, const std::string& b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; i++)
-    if (a[i] != b[i]) {
-      char s[96];
-      std::snprintf(s, sizeof s, "first difference at byte %zu: %02X and %02X", i, static_cast<unsigned char>(a[i]),
-                    static_cast<unsigned char>(b[i]));
-      return s;
-    }
-  if (a.size() != b.size())
-    return "lengths differ: " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " bytes";
-  return "";
-}
-
 std::vector<std::string> others(const std::string& dir, const std::vector<std::string>& expected) {
   std::vector<std::string> found;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return found;
-  while (const dirent* e = readdir(d)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == ".." || name[0] == '.') continue;
+  for (const std::string& name : harness::names(dir))
     if (std::find(expected.begin(), expected.end(), name) == expected.end()) found.push_back(name);
-  }
-  closedir(d);
-  std::sort(found.begin(), found.end());
   return found;
 }
 

@@ -18,6 +18,10 @@ struct result {
 result run(const std::string& program, const std::vector<std::string>& args, const std::string& dir);
 result convert(const std::vector<std::string>& args, const std::string& dir);
 result preview(const std::vector<std::string>& args, const std::string& dir);
+// Runs a program with --help and with --version in dir: both succeed, the help starting with the
+// usage line, the version with the program's name and a blank.
+void expecthelpandversion(result (*program)(const std::vector<std::string>&, const std::string&),
+                          const std::string& name, const std::string& usage, const std::string& dir);
 
 // A PNG of any colour type and depth. samples holds each row's samples (not packed below 8 bits,
 // two bytes big-endian at 16); palette and trns only for palette images.
@@ -30,8 +34,6 @@ convert::image readindexes(const std::string& path);
 
 // The first pixel where two images differ, as text, or empty when they are equal.
 std::string diff(const convert::image& a, const convert::image& b);
-// The first byte where two byte strings differ, as text, or empty.
-std::string bytediff(const std::string& a, const std::string& b);
 
 // Files left in dir other than those named.
 std::vector<std::string> others(const std::string& dir, const std::vector<std::string>& expected);

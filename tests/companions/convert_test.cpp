@@ -8,7 +8,7 @@
 
 namespace {
 
-using companions::bytediff;
+using harness::bytediff;
 using companions::diff;
 using convert::image;
 
@@ -94,9 +94,8 @@ void expectcolours(const std::vector<pngcase>& cases) {
     ASSERT_EQ(r.status, 0) << k.name << ": " << r.err;
     std::string want;
     for (int i = 0; i < 4; i++)
-      if (const int z = k.want[static_cast<std::size_t>(i)])
-        want += std::string{static_cast<char>(i), 0, 15, 0, static_cast<char>(z)};
-    want += std::string("\xE8\x03\xE8\x03\x00", 5);
+      if (const int z = k.want[static_cast<std::size_t>(i)]) want += harness::rec(i, 15, z);
+    want += harness::picend;
     EXPECT_EQ(hexbytes(harness::readfile(dir + "/out.pcs")), hexbytes(want)) << k.name;
   }
 }
@@ -161,21 +160,17 @@ TEST(ConvertRoundTrip, PictureToPngToPictureGivesTheSameBytes) {
   const std::string dir = harness::freshdir();
   // Every colour, at the corners of the save area and in long runs.
   std::string pcs;
-  auto record = [&](int x, int y, int z) {
-    pcs += std::string{static_cast<char>(x & 0xFF), static_cast<char>(x >> 8), static_cast<char>(y & 0xFF),
-                       static_cast<char>(y >> 8), static_cast<char>(z)};
-  };
   for (int y = 15; y <= 335; y++)
     for (int x = 0; x < 640; x++) {
       const bool corner = (x == 0 || x == 639) && (y == 15 || y == 335);
       const int z = corner ? 15 : (y % 4 == 0 && x % 3 != 0) ? 1 + (x + y) % 15 : 0;
-      if (z) record(x, y, z);
+      if (z) pcs += harness::rec(x, y, z);
     }
-  pcs += std::string("\xE8\x03\xE8\x03\x00", 5);
+  pcs += harness::picend;
   harness::writefile(dir + "/a.pcs", pcs);
   ASSERT_EQ(companions::convert({"a.pcs", "a.png"}, dir).status, 0);
   ASSERT_EQ(companions::convert({"a.png", "b.pcs"}, dir).status, 0);
-  EXPECT_EQ(bytediff(harness::readfile(dir + "/b.pcs"), pcs), "");
+  EXPECT_EQ(bytediff(pcs, harness::readfile(dir + "/b.pcs")), "");
 }
 
 // A picture the program saved converts to what its screen showed, and back to the same bytes.
@@ -195,7 +190,7 @@ TEST(ConvertProgramFiles, SavedPictureMatchesTheScreenAndComesBackByteForByte) {
   // The runner's own PNG of the same moment, in the save area.
   EXPECT_EQ(diff(savearea(companions::readindexes(dir + "/shown.png")), png), "");
   ASSERT_EQ(companions::convert({"pic.png", "again.pcs"}, dir).status, 0);
-  EXPECT_EQ(bytediff(harness::readfile(dir + "/again.pcs"), harness::readfile(dir + "/pic.pcs")), "");
+  EXPECT_EQ(bytediff(harness::readfile(dir + "/pic.pcs"), harness::readfile(dir + "/again.pcs")), "");
 }
 
 // A picture made from a PNG loads in the program to exactly the PNG's pixels.
@@ -241,7 +236,7 @@ TEST(ConvertBlock, CutBlockMatchesTheScreenAndComesBackByteForByte) {
       shown.at(x, y) = static_cast<std::uint8_t>(raw[static_cast<std::size_t>(128 + y) * 640 + 405 + x]);
   EXPECT_EQ(diff(png, shown), "");
   ASSERT_EQ(companions::convert({"blk.png", "again.cat"}, dir).status, 0);
-  EXPECT_EQ(bytediff(harness::readfile(dir + "/again.cat"), cat), "");
+  EXPECT_EQ(bytediff(cat, harness::readfile(dir + "/again.cat")), "");
 }
 
 TEST(ConvertBlock, RecordsCountUpwardFromTheBottomRow) {
@@ -419,12 +414,7 @@ TEST(ConvertErrors, DamagedInputsLeaveNoOutput) {
 
 TEST(ConvertCommandLine, HelpVersionAndUnknownOptions) {
   const std::string dir = harness::freshdir();
-  const companions::result help = companions::convert({"--help"}, dir);
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tintora-convert IN OUT\n", 0), 0u) << help.out;
-  const companions::result version = companions::convert({"--version"}, dir);
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("tintora-convert ", 0), 0u) << version.out;
+  companions::expecthelpandversion(companions::convert, "tintora-convert", "Usage: tintora-convert IN OUT\n", dir);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--colour", "a.pcs", "b.png"}, {"a.pcs"}, {"a.pcs", "b.png", "c.png"}}) {
     const companions::result r = companions::convert(args, dir);

@@ -334,12 +334,8 @@ TEST(PreviewFiles, ErrorsAndTheCommandLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(companions::others(dir, {"a.prn"}), std::vector<std::string>{}) << k.args[0];
   }
-  const companions::result help = companions::preview({"--help"}, dir);
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Usage: tintora-preview PRINTOUT OUT.png\n", 0), 0u) << help.out;
-  const companions::result version = companions::preview({"--version"}, dir);
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("tintora-preview ", 0), 0u) << version.out;
+  companions::expecthelpandversion(companions::preview, "tintora-preview", "Usage: tintora-preview PRINTOUT OUT.png\n",
+                                   dir);
 }
 
 }  // namespace
