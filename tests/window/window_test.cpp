@@ -12,6 +12,7 @@
 #include <sstream>
 #include "host/png.h"
 #include "pc/machine.h"
+#include "tests/harness.h"
 #include "tests/window/xserver.h"
 
 namespace {
@@ -25,16 +26,8 @@ struct key {
   const char* token;
 };
 
-std::string readfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void writefile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using harness::readfile;
+using harness::writefile;
 
 std::string colour(std::uint32_t rgb) {
   std::array<char, 8> b{};
