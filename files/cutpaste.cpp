@@ -1,7 +1,6 @@
 // Cut and paste: the block mode with its box outline, positioned and sized with the cursor keys,
 // and the F7 and F8 keys.
 #include "files/files.h"
-#include "pc/bios.h"
 
 namespace tintora {
 

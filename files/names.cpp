@@ -1,6 +1,5 @@
 // What picture and block files share: the file-name rule, the record layout, and a writer that
 // replaces a file only once the new one is complete, so a failed save never costs the old picture.
-#include <cstring>
 #include "files/files.h"
 #include "pc/dos.h"
 

@@ -1,7 +1,6 @@
 // Picture files: every non-black pixel of screen rows 15-335 as a record, row by row, then the
 // terminator 1000, 1000, 0; and the F5 and F6 keys.
 #include "files/files.h"
-#include "pc/bios.h"
 
 namespace tintora {
 

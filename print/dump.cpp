@@ -1,6 +1,5 @@
 // The screen dumps: the picture area turned a quarter turn, 80 bands of 8 screen columns from the
 // right edge, as ESC/P bit images; one dot per pixel (monochrome) or four, one per colour bit (grey).
-#include "pc/bios.h"
 #include "pc/keyboard.h"
 #include "print/print.h"
 

@@ -1,6 +1,5 @@
 // The title page: the banner of block letters cycling through colours 9-15, the credits, the usage
 // hints and the prompt, until the first key.
-#include <cstring>
 #include "pc/keyboard.h"
 #include "pc/timer.h"
 #include "screen/screen.h"
