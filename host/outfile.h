@@ -6,7 +6,7 @@
 
 namespace outfile {
 
-// Writes path through a temporary beside it, renamed into place once write has succeeded and the
+// Writes path through a temporary beside it, renamed into place once fill has succeeded and the
 // file is closed, so that a failure never leaves half a file. Returns false with a reason.
 bool write(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error);
 
