@@ -8,7 +8,8 @@ JOBS     ?= $(shell nproc)
 FUZZTIME ?= 600
 
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libx11-dev console-setup-linux xvfb xauth xdotool x11-apps clang libclang-rt-14-dev
+            libbenchmark-dev libx11-dev console-setup-linux xvfb xauth xfonts-base xdotool x11-apps \
+            clang libclang-rt-14-dev
 
 .PHONY: setup configure build run test bench fuzz install clean
 
