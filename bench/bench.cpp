@@ -11,6 +11,7 @@
 #include "loop/loop.h"
 #include "pc/bios.h"
 #include "pc/ega.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 #include "print/print.h"
 #include "tools/tools.h"

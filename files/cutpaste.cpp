@@ -11,7 +11,7 @@ namespace {
 // Pixel i of the outline path of the box centred on (x1, y1) with half-size j: bottom row rightward,
 // right column upward, top row leftward, left column downward.
 void boxpixel(int i, i16 x1, i16 y1, i16 j, int& px, int& py) {
-  const int v = j * 3 / 4, h = j * 3 / 2, w = 2 * j;
+  const int v = blockoffset(j), h = blockheight(j), w = blockwidth(j);
   if (i < w) {
     px = x1 - j + i;
     py = y1 + v;
@@ -29,7 +29,7 @@ void boxpixel(int i, i16 x1, i16 y1, i16 j, int& px, int& py) {
 }
 
 int pathlength(i16 j) {
-  const int n = 4 * j + 2 * (j * 3 / 2);
+  const int n = 2 * blockwidth(j) + 2 * blockheight(j);
   return n < static_cast<int>(line.size()) ? n : static_cast<int>(line.size());
 }
 
@@ -88,7 +88,7 @@ void movebox(int k, bool sizing, i16& ro, i16& col, i16& j) {
 
 // Drawing, saving and restoring leave out the same pixels, those past the screen's edge.
 void drawbox(i16 x1, i16 y1, i16 j) {
-  const i16 corner = quickread(static_cast<i16>(x1 - j), static_cast<i16>(y1 + j * 3 / 4));
+  const i16 corner = quickread(static_cast<i16>(x1 - j), static_cast<i16>(y1 + blockoffset(j)));
   const i16 color = (corner == 6 || corner == 7 || corner == 14 || corner == 15) ? 9 : 14;
   for (int i = 0, n = pathlength(j); i < n; i++) {
     int px, py;
@@ -113,11 +113,12 @@ void restorebox(i16 x1, i16 y1, i16 j) {
   }
 }
 
-void block(int a) {
-  i16 j = 5;
-  int s = 0;
-  int g = 1;
-  if (a == 0)
+// A paste has only the positioning stage; a cut sizes the box after its first Enter.
+void block(blockmode a) {
+  i16 j = MINHALF;
+  bool sizing = false;  // a cut's second stage, after its first Enter
+  bool running = true;
+  if (a == cut)
     helpline("Move cursor to proper place, size block with arrows, Enter, type filename, Enter", 10);
   else
     helpline("Move the cursor to the proper place, press Enter, type filename, and Enter again", 9);
@@ -125,8 +126,7 @@ void block(int a) {
   i16 col = screeny(column);
   modeletter('B');
   putbox(ro, col, j);
-  if (a == 1) s = 1;
-  while (g) {
+  while (running) {
     const int k = readkey();
     switch (k) {
       case K_UP:
@@ -138,37 +138,37 @@ void block(int a) {
       case K_END:
       case K_PGDN:
         restorebox(ro, col, j);
-        movebox(k, a == 0 && s == 1, ro, col, j);
+        movebox(k, sizing, ro, col, j);
         putbox(ro, col, j);
         break;
       case K_ENTER:
         restorebox(ro, col, j);
-        if (a == 1) {
+        if (a == paste) {
           brestore(ro, col);
-          g = 0;
-        } else if (s == 1) {
+          running = false;
+        } else if (sizing) {
           bsave(ro, col, j);
-          g = 0;
+          running = false;
         } else {
-          say(69, "Use the arrow keys to size the block and \"Enter\"");
-          j = 5;
+          say(HINTW, "Use the arrow keys to size the block and \"Enter\"");
+          j = MINHALF;
           putbox(ro, col, j);
-          s = 1;
+          sizing = true;
         }
         break;
       case 's':  // the capital S does nothing here
         speedprompt();
-        if (a == 1)
-          say(71, "Paste mode");
-        else if (s == 1)
-          say(69, "Use the arrow keys to size the block and \"Enter\"");
+        if (a == paste)
+          say(BLANKW, "Paste mode");
+        else if (sizing)
+          say(HINTW, "Use the arrow keys to size the block and \"Enter\"");
         else
-          say(70, "Cut mode");
+          say(SHORTW, "Cut mode");
         break;
       case K_ESC:
         restorebox(ro, col, j);
-        say(71, "Cancelled");
-        g = 0;
+        say(BLANKW, "Cancelled");
+        running = false;
         break;
       default: break;
     }
@@ -178,29 +178,27 @@ void block(int a) {
 namespace {
 
 // F7 and F8: the block mode inside the bracket, the message line left as the block mode left it.
-void blockkey(mode m, pending& p, int a, const char* text, int width) {
+void blockkey(mode m, pending& p, blockmode a, const char* text, int width) {
   takedown(p);
   tintora::message(width, text);
   block(a);
-  legend(m);
-  crosshair();
-  modeletter(m == circlemode ? 'C' : 'L');
+  putback(m, PUT_LEGEND | PUT_LETTERLAST);
 }
 
 }  // namespace
 
 void keyf7(mode m, pending& p) {
   if (m == circlemode)
-    blockkey(m, p, 0, "Cut function", 71);
+    blockkey(m, p, cut, "Cut function", BLANKW);
   else
-    blockkey(m, p, 0, "Cut function                \t\t\t\t\t       ", 0);
+    blockkey(m, p, cut, "Cut function                \t\t\t\t\t       ", 0);
 }
 
 void keyf8(mode m, pending& p) {
   if (m == circlemode)
-    blockkey(m, p, 1, "Paste function              \t\t\t\t\t       ", 0);
+    blockkey(m, p, paste, "Paste function              \t\t\t\t\t       ", 0);
   else
-    blockkey(m, p, 1, "Paste function      \t\t\t\t\t\t       ", 0);
+    blockkey(m, p, paste, "Paste function      \t\t\t\t\t\t       ", 0);
 }
 
 }  // namespace tintora

@@ -1,23 +1,24 @@
-// What picture and block files share: the file-name rule, the record layout, and a writer that
-// replaces a file only once the new one is complete, so a failed save never costs the old picture.
+// What picture and block files share: the file-name rule, the record layout, and a writer through
+// the DOS file services, which replace a file only once the new one is complete, so a failed save
+// never costs the old picture.
 #include "files/files.h"
 #include "pc/dos.h"
+#include "pc/format.h"
 
 namespace tintora {
 
 namespace {
 
-std::FILE* out = nullptr;
+int out = -1;     // DOS handle of the file being written
 bool outok = false;
-std::array<std::uint8_t, 4096> outbuf{};  // bytes not yet handed to the file
+std::array<std::uint8_t, 4096> outbuf{};  // bytes not yet handed to DOS
 std::size_t outlen = 0;
 
 void drain() {
-  if (outok && outlen && std::fwrite(outbuf.data(), 1, outlen, out) != outlen) outok = false;
+  const int n = static_cast<int>(outlen);
+  if (outok && n && pc::doswrite(out, outbuf.data(), n) != n) outok = false;
   outlen = 0;
 }
-std::array<char, 40> target{};     // the file being replaced or created
-std::array<char, 48> temporary{};  // the new file until it is complete
 
 }  // namespace
 
@@ -29,15 +30,13 @@ bool askname(const char* prompt, bool fresh) {
 
 void filename(const char* ext, std::array<char, 20>& name) {
   std::array<char, 20> test{};
-  std::snprintf(test.data(), test.size(), "%.8s", words.data());  // the name is cut after its eighth character
-  std::snprintf(name.data(), name.size(), "%s%s", test.data(), ext);
+  pc::sformat(test.data(), test.size(), "%.8s", words.data());  // the name is cut after its eighth character
+  pc::sformat(name.data(), name.size(), "%s%s", test.data(), ext);
 }
 
 bool wopen(const char* name) {
-  pc::dosname(name, target.data(), target.size());
-  std::snprintf(temporary.data(), temporary.size(), "%s.new", target.data());
-  out = std::fopen(temporary.data(), "wb");
-  outok = out != nullptr;
+  out = pc::doscreate(name);
+  outok = out >= 0;
   outlen = 0;
   return outok;
 }
@@ -53,56 +52,46 @@ void wword(i16 v) {
 }
 
 void wrecord(i16 x, i16 y, i16 color) {
-  wword(x);
-  wword(y);
-  wbyte(color);
-}
-
-void wtext(const char* text) {
-  for (; *text; text++) wbyte(*text);
+  for (std::uint8_t b : encode(x, y, color)) wbyte(b);
 }
 
 bool wclose() {
   drain();
-  if (std::fflush(out) != 0) outok = false;
-  if (std::fclose(out) != 0) outok = false;
-  out = nullptr;
-  if (outok && std::rename(temporary.data(), target.data()) != 0) outok = false;
-  if (!outok) std::remove(temporary.data());
+  if (pc::dosclose(out) != 0) outok = false;
+  out = -1;
   return outok;
 }
 
 void wdone(const char* saved, const char* name) {
   if (wclose())
-    message(71, saved);
+    message(BLANKW, saved);
   else
-    say(71, "Can't write %s", name);
+    say(BLANKW, "Can't write %s", name);
 }
 
-void shortfile(const char* name) { say(71, "File %s ends before its end record", name); }
+void shortfile(const char* name) { say(BLANKW, "File %s ends before its end record", name); }
 
-std::FILE* ropen(const char* name) { return pc::dosopen(name, "rb"); }
-
-pixels decode(const record& r) {
-  return {static_cast<i16>(r[0] | (r[1] << 8)), static_cast<i16>(r[2] | (r[3] << 8)), static_cast<std::int8_t>(r[4])};
-}
+int ropen(const char* name) { return pc::dosopen(name); }
 
 bool onscreen(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 350; }
 
-// Records are read in batches of 1,000, one record a read, and drawn until the terminator; a file that
-// ends before it stops there. Records off the screen come only from damaged files and are left out.
-bool drawrecords(std::FILE* f, int left, int bottom, int ydir) {
-  std::array<record, 1005> buffer;
+// Records are read in batches of 1,000 and drawn until the terminator; a file that ends before it
+// stops there. Records off the screen come only from damaged files and are left out.
+static_assert(sizeof(std::array<record, 2>) == 2 * RECORDSIZE, "records lie packed, five bytes each");
+
+bool drawrecords(int handle, int left, int bottom, int ydir) {
+  std::array<record, BATCH> buffer;
   for (;;) {
     // The records lie packed in the buffer as in the file, so one read takes a whole batch.
-    const int n = static_cast<int>(std::fread(buffer.data(), sizeof(record), 1000, f));
+    const int bytes = pc::dosread(handle, buffer.data()->data(), BATCH * RECORDSIZE);
+    const int n = bytes > 0 ? bytes / RECORDSIZE : 0;
     for (int i = 0; i < n; i++) {
       const pixels p = decode(buffer[i]);
       if (p.x == ENDMARK) return true;
       const int x = left + p.x, y = bottom + ydir * p.y;
       if (onscreen(x, y)) quickplot(static_cast<i16>(x), static_cast<i16>(y), p.z);
     }
-    if (n < 1000) return false;
+    if (n < BATCH) return false;
   }
 }
 

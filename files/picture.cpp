@@ -1,5 +1,6 @@
 // Picture files: every non-black pixel of screen rows 15-335 as a record, row by row, then the
 // terminator 1000, 1000, 0; and the F5 and F6 keys.
+#include "pc/dos.h"
 #include "files/files.h"
 
 namespace tintora {
@@ -11,13 +12,13 @@ void savefile() {
   }
   std::array<char, 20> name{};
   filename(".pcs", name);
-  say(71, "Saving takes about a minute, Please be patient");
+  say(BLANKW, "Saving takes about a minute, Please be patient");
   if (!wopen(name.data())) {
-    say(71, "Can't open %s", name.data());
+    say(BLANKW, "Can't open %s", name.data());
     return;
   }
-  for (i16 y = 15; y <= 335; y++)
-    for (i16 x = 0; x <= 639; x++) {
+  for (i16 y = TOPROW; y <= BOTTOMROW; y++)
+    for (i16 x = 0; x < PICTUREW; x++) {
       const i16 c = quickread(x, y);
       if (c != 0) wrecord(x, y, c);
     }
@@ -27,38 +28,36 @@ void savefile() {
 
 void frestore() {
   if (!askname("Enter filename to be restored ", true)) {
-    say(70, "Cancelled");
+    say(SHORTW, "Cancelled");
     return;
   }
   std::array<char, 20> name{};
   filename(".pcs", name);
-  std::FILE* f = ropen(name.data());
-  if (!f) {
+  const int f = ropen(name.data());
+  if (f < 0) {
     say(60, "File not found");
     return;
   }
   clscreen();
   funcline();
   const bool done = drawrecords(f, 0, 0, 1);
-  std::fclose(f);
+  pc::dosclose(f);
   if (done)
     say(0, "File restored");
   else
     shortfile(name.data());
 }
 
-void keyf5(pending& p) {
+void keyf5(mode m, pending& p) {
   takedown(p);
   savefile();
-  crosshair();
+  putback(m, 0);
 }
 
 void keyf6(mode m, pending& p) {
   takedown(p);
   frestore();
-  legend(m);
-  modeletter(m == circlemode ? 'C' : 'L');
-  crosshair();
+  putback(m, PUT_LEGEND | PUT_LETTER);
 }
 
 }  // namespace tintora

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include "fuzz/front.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 
 namespace pc {

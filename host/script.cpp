@@ -4,26 +4,11 @@
 #include <cctype>
 #include <cstdlib>
 #include <strings.h>
+#include "pc/keyboard.h"
 
 namespace script {
 
 namespace {
-
-struct named {
-  const char* name;
-  std::uint8_t code;  // plain code, or the scan code of an extended key
-  bool extended;
-};
-
-constexpr named names[] = {
-    {"Up", 72, true},     {"Down", 80, true},   {"Left", 75, true},  {"Right", 77, true},
-    {"Home", 71, true},   {"End", 79, true},    {"PgUp", 73, true},  {"PgDn", 81, true},
-    {"Ins", 82, true},    {"Del", 83, true},    {"F1", 59, true},    {"F2", 60, true},
-    {"F3", 61, true},     {"F4", 62, true},     {"F5", 63, true},    {"F6", 64, true},
-    {"F7", 65, true},     {"F8", 66, true},     {"F9", 67, true},    {"F10", 68, true},
-    {"Enter", 13, false}, {"Esc", 27, false},   {"Backspace", 8, false}, {"Tab", 9, false},
-    {"Space", 32, false},
-};
 
 // A whole number, decimal or 0x hexadecimal, within 0..max.
 bool number(const std::string& s, long max, long& value) {
@@ -39,7 +24,7 @@ bool number(const std::string& s, long max, long& value) {
 }
 
 bool keyword(const std::string& word, std::vector<std::uint8_t>& codes) {
-  for (const named& n : names)
+  for (const pc::namedkey& n : pc::namedkeys)
     if (strcasecmp(word.c_str(), n.name) == 0) {
       codes = n.extended ? std::vector<std::uint8_t>{0, n.code} : std::vector<std::uint8_t>{n.code};
       return true;
@@ -155,12 +140,12 @@ bool parse(const std::string& text, std::vector<item>& items, std::string& error
 
 std::string token(const std::vector<std::uint8_t>& codes) {
   if (codes.size() == 2 && codes[0] == 0) {
-    for (const named& n : names)
+    for (const pc::namedkey& n : pc::namedkeys)
       if (n.extended && n.code == codes[1]) return n.name;
     return "ext:" + std::to_string(codes[1]);
   }
   const std::uint8_t c = codes.empty() ? 0 : codes[0];
-  for (const named& n : names)
+  for (const pc::namedkey& n : pc::namedkeys)
     if (!n.extended && n.code == c) return n.name;
   if (c > 32 && c < 127 && c != '#' && c != '"') return std::string(1, static_cast<char>(c));
   return "code:" + std::to_string(c);

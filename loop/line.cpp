@@ -1,12 +1,8 @@
-// The line tool: first point with its marker, the second Enter that draws, ESC that cancels, and drawline.
-#include <cstdlib>
+// The line tool: the first Enter with its marker, the second Enter that asks for the colour and
+// draws, and ESC that cancels a pending point; the circle tool shares all but the drawing.
 #include "loop/loop.h"
 
 namespace tintora {
-
-namespace {
-int sign(int v) { return (v > 0) - (v < 0); }
-}  // namespace
 
 void firstpoint(pending& p) {
   pointmsg(row, column);
@@ -16,37 +12,35 @@ void firstpoint(pending& p) {
   drawsafe(row, column);
   p.x1 = row;
   p.y1 = column;
-  p.s = 1;
+  p.s = true;
 }
 
-// An x-major line plots dxabs points and never its end column; the minor coordinate steps before the plot.
-void drawline(i16 x1, i16 y1, i16 x2, i16 y2, i16 color) {
-  const int dx = x2 - x1, dy = y2 - y1;
-  const int sdx = sign(dx), sdy = sign(dy);
-  const int dxabs = std::abs(dx), dyabs = std::abs(dy);
-  int px = x1, py = y1;
-  int xacc = 0, yacc = 0;
-  if (dxabs >= dyabs) {
-    for (int i = 0; i < dxabs; i++) {
-      yacc += dyabs;
-      if (yacc >= dxabs) {
-        yacc -= dxabs;
-        py += sdy;
-      }
-      plots(static_cast<i16>(px), static_cast<i16>(py), color);
-      px += sdx;
-    }
-  } else {
-    for (int i = 0; i <= dyabs; i++) {
-      xacc += dxabs;
-      if (xacc >= dyabs) {
-        xacc -= dyabs;
-        px += sdx;
-      }
-      plots(static_cast<i16>(px), static_cast<i16>(py), color);
-      py += sdy;
-    }
-  }
+void lineto(pending& p) {
+  const i16 color = endcolor(linemode, p, SHORTW);
+  if (color == -1) return;
+  restorex(row, column);
+  restorety(p.x1, p.y1);
+  drawline(p.x1, p.y1, row, column, color);
+  crosshair();  // saved after the line, so the line's pixels come back when the crosshair moves on
+  say(SHORTW, "Line mode");
+  p.s = false;
+}
+
+// Both the crosshair and the marker come down, crosshair first, and the crosshair goes back up:
+// with the crosshair standing on the point or beside it, no pixel of the marker stays behind.
+void cancelpoint(mode m, pending& p, int width) {
+  restorex(row, column);
+  restorety(p.x1, p.y1);
+  crosshair();
+  p.s = false;
+  say(width, m == circlemode ? "Circle Cancelled" : "Line Cancelled");
+}
+
+i16 endcolor(mode m, pending& p, int width) {
+  const i16 color = colorprompt();
+  legend(m);
+  if (color == -1) cancelpoint(m, p, width);
+  return color;
 }
 
 }  // namespace tintora

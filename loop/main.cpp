@@ -1,5 +1,5 @@
 // The program's start and end, the line-mode loop with its own bindings (the second Enter of a line,
-// ESC, F2, F10), and the key table that both command loops share.
+// ESC, F2, F10), the crosshair moves, and the key table that both command loops share.
 #include "files/files.h"
 #include "loop/loop.h"
 #include "pc/bios.h"
@@ -11,74 +11,71 @@ namespace tintora {
 
 namespace {
 
-void lineto(pending& p) {
-  const i16 color = endcolor(linemode, p, 70);
-  if (color == -1) return;
-  restorex(row, column);
-  restorety(p.x1, p.y1);
-  drawline(p.x1, p.y1, row, column, color);
-  crosshair();  // saved after the line, so the line's pixels come back when the crosshair moves on
-  say(70, "Line mode");
-  p.s = 0;
-}
-
 bool exitquestion() {
-  blank(70);
+  blank(SHORTW);
   say(43, "Do you really want to exit? (y or n)");
   if (yesno()) return true;
-  say(71, "Line mode");
+  say(BLANKW, "Line mode");
   return false;
 }
 
 void tocircles(pending& p) {
   func1line();
-  say(71, "You are now in circle mode, ESC or F2 exit");
+  say(BLANKW, "You are now in circle mode, ESC or F2 exit");
   modeletter('C');
   takedown(p);
   circles();
-  funcline();
-  say(71, "Line Mode");
-  modeletter('L');
-  crosshair();
+  putback(linemode, PUT_LEGEND | PUT_MESSAGE | PUT_LETTER, "Line Mode");
 }
 
 }  // namespace
-
-// Both the crosshair and the marker come down, crosshair first, and the crosshair goes back up:
-// with the crosshair standing on the point or beside it, no pixel of the marker stays behind.
-void cancelpoint(mode m, pending& p, int width) {
-  restorex(row, column);
-  restorety(p.x1, p.y1);
-  crosshair();
-  p.s = 0;
-  say(width, m == circlemode ? "Circle Cancelled" : "Line Cancelled");
-}
-
-i16 endcolor(mode m, pending& p, int width) {
-  const i16 color = colorprompt();
-  legend(m);
-  if (color == -1) cancelpoint(m, p, width);
-  return color;
-}
 
 void clearscreen(mode m, pending& p) {
   if (m == circlemode) {
     cursor(0, 0);
     pc::cprintf("\t\t\t\t\t\t\t\t      ");
   } else {
-    blank(70);
+    blank(SHORTW);
   }
   say(0, "Do you really want to clear screen? (y or n) ");
   if (yesno()) {
     clscreen();
-    legend(m);
-    restmsg(m, 71);
-    modeletter(m == circlemode ? 'C' : 'L');
-    p.s = 0;  // the marker went with the screen
-    crosshair();
+    p.s = false;  // the marker went with the screen
+    putback(m, PUT_LEGEND | PUT_MESSAGE | PUT_LETTER);
   } else {
-    resting(m, p, 71);
+    resting(m, p, BLANKW);
   }
+}
+
+bool move(int key) {
+  // Each move changes one or two axes in this order: 'x' is row, 'y' is column, by +t or -t.
+  struct axisstep {
+    char axis;
+    int sign;
+  };
+  struct movekey {
+    int key;
+    axisstep first, second;
+  };
+  static constexpr std::array<movekey, 8> moves = {{{K_UP, {'y', 1}, {0, 0}},
+                                                    {K_DOWN, {'y', -1}, {0, 0}},
+                                                    {K_LEFT, {'x', -1}, {0, 0}},
+                                                    {K_RIGHT, {'x', 1}, {0, 0}},
+                                                    {K_PGUP, {'y', 1}, {'x', 1}},
+                                                    {K_END, {'x', -1}, {'y', -1}},
+                                                    {K_HOME, {'x', -1}, {'y', 1}},
+                                                    {K_PGDN, {'y', -1}, {'x', 1}}}};
+  for (const movekey& m : moves) {
+    if (m.key != key) continue;
+    restorex(row, column);
+    for (const axisstep& a : {m.first, m.second}) {
+      if (a.axis == 'x') step(row, a.sign * t, XMIN, XMAX);
+      if (a.axis == 'y') step(column, a.sign * t, YMIN, YMAX);
+    }
+    crosshair();
+    return true;
+  }
+  return false;
 }
 
 bool command(mode m, int key, pending& p) {
@@ -86,7 +83,7 @@ bool command(mode m, int key, pending& p) {
     case K_F1: keyf1(m, p); return true;
     case K_F3: keyf3(m, p); return true;
     case K_F4: keyf4(m, p); return true;
-    case K_F5: keyf5(p); return true;
+    case K_F5: keyf5(m, p); return true;
     case K_F6: keyf6(m, p); return true;
     case K_F7: keyf7(m, p); return true;
     case K_F8: keyf8(m, p); return true;
@@ -94,7 +91,7 @@ bool command(mode m, int key, pending& p) {
     case 's':
     case 'S':
       speedprompt();
-      resting(m, p, 71);
+      resting(m, p, BLANKW);
       return true;
     case 'p':
     case 'P': keyp(m, p); return true;
@@ -103,7 +100,7 @@ bool command(mode m, int key, pending& p) {
 }
 
 int main() {
-  int g = 1;
+  bool running = true;
   pending p;
   title();
   setmode(16);
@@ -111,7 +108,7 @@ int main() {
   modeletter('L');
   drawx(row, column);  // safe is all zero, the black of the fresh screen, so no save comes first
   funcline();
-  while (g) {
+  while (running) {
     const int k = readkey();
     if (k == K_ENTER) {
       if (p.s)
@@ -120,9 +117,9 @@ int main() {
         firstpoint(p);
     } else if (k == K_ESC) {
       if (p.s)
-        cancelpoint(linemode, p, 71);
+        cancelpoint(linemode, p, BLANKW);
       else if (exitquestion())
-        g = 0;
+        running = false;
     } else if (k == K_F2) {
       tocircles(p);
     } else if (k == K_F10) {

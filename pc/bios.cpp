@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include "pc/ega.h"
+#include "pc/format.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -109,12 +110,25 @@ void cprintf(const char* format, ...) {
   for (const char* c = text; *c; c++) consolechar(static_cast<std::uint8_t>(*c));
 }
 
+int vsformat(char* out, std::size_t size, const char* format, va_list args) {
+  return std::vsnprintf(out, size, format, args);
+}
+
+int sformat(char* out, std::size_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = vsformat(out, size, format, args);
+  va_end(args);
+  return n;
+}
+
 void reset() {
   setvideomode(3);
   clearkeys();
   clock = 0;
   printerbusy = false;
   closeprinters();
+  closefiles();
 }
 
 }  // namespace pc

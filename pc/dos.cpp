@@ -1,50 +1,206 @@
-// Case-blind file name lookup in the current directory, as a FAT file system does it.
+// The DOS file services over the host's current directory, or over a disk in memory. A file being
+// written is kept in memory and given to the host in one write when it is closed, into a new file
+// beside the old one that is renamed over it only once every byte is there.
 #include "pc/dos.h"
-#include "pc/machine.h"
 #include <dirent.h>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include "pc/machine.h"
 
 namespace pc {
 
 std::vector<std::string> printerdirs;
-
-void dosname(const char* name, char* found, std::size_t size) {
-  std::snprintf(found, size, "%s", name);
-  DIR* dir = opendir(".");
-  if (!dir) return;
-  bool exact = false;
-  while (const dirent* e = readdir(dir)) {
-    if (std::strcmp(e->d_name, name) == 0) exact = true;
-    if (!exact && strcasecmp(e->d_name, name) == 0 && std::strlen(e->d_name) < size)
-      std::snprintf(found, size, "%s", e->d_name);
-  }
-  if (exact) std::snprintf(found, size, "%s", name);
-  closedir(dir);
-}
+drive disk = drive::host;
+std::map<std::string, std::vector<std::uint8_t>> memoryfiles;
 
 namespace {
 
-std::FILE* openfile(const char* path, const char* mode) {
+constexpr int FIRSTHANDLE = 5;  // DOS gives handles 0-4 to the console, the aux port and the printer
+
+struct openfile {
+  bool used = false;
+  bool writing = false;
+  int fd = -1;                       // host disk
+  std::string name;                  // memory disk: the file read; both: the file a write replaces
+  std::string temporary;             // host disk: the new file until it is complete
+  std::size_t at = 0;                // memory disk: read position
+  std::vector<std::uint8_t> staged;  // everything written, given to the disk at close
+};
+
+std::array<openfile, 8> files;
+
+// The name of the existing file that matches name without regard to case, or name itself when none
+// does. A file of exactly that name is taken at once: only a miss lists the directory.
+std::string lookup(const std::string& name) {
+  if (disk == drive::memory) {
+    if (memoryfiles.count(name)) return name;
+    for (const auto& f : memoryfiles)
+      if (strcasecmp(f.first.c_str(), name.c_str()) == 0) return f.first;
+    return name;
+  }
   struct stat st;
-  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  return std::fopen(path, mode);
+  if (lstat(name.c_str(), &st) == 0) return name;
+  std::string found = name;
+  if (DIR* dir = opendir(".")) {
+    while (const dirent* e = readdir(dir))
+      if (strcasecmp(e->d_name, name.c_str()) == 0) {
+        found = e->d_name;
+        break;
+      }
+    closedir(dir);
+  }
+  return found;
+}
+
+int freehandle() {
+  for (int i = 0; i < static_cast<int>(files.size()); i++)
+    if (!files[i].used) return i;
+  return -1;
+}
+
+openfile* handlefile(int handle) {
+  const int i = handle - FIRSTHANDLE;
+  if (i < 0 || i >= static_cast<int>(files.size()) || !files[i].used) return nullptr;
+  return &files[i];
+}
+
+// Opens an ordinary file of the host for reading: never a directory, and never a pipe or device,
+// which could keep the read waiting (the open itself does not wait, and the file is tested after it
+// is open, so it cannot change in between).
+int hostopen(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == EACCES || errno == EPERM ? -DOS_DENIED : -DOS_NOTFOUND;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -DOS_NOTFOUND;
+  }
+  return fd;
+}
+
+int take(int slot, openfile f) {
+  f.used = true;
+  files[slot] = std::move(f);
+  return FIRSTHANDLE + slot;
+}
+
+bool writeall(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace
 
-std::FILE* dosopen(const char* name, const char* mode) {
-  char found[256];
-  dosname(name, found, sizeof found);
-  return openfile(found, mode);
+int dosopen(const char* name) {
+  const int slot = freehandle();
+  if (slot < 0) return -DOS_NOHANDLES;
+  openfile f;
+  f.name = lookup(name);
+  if (disk == drive::memory) {
+    if (!memoryfiles.count(f.name)) return -DOS_NOTFOUND;
+  } else {
+    f.fd = hostopen(f.name);
+    if (f.fd < 0) return f.fd;
+  }
+  return take(slot, std::move(f));
 }
 
-std::FILE* printeropen(const char* name) {
-  for (const std::string& dir : printerdirs)
-    if (std::FILE* f = openfile((dir + "/" + name).c_str(), "r")) return f;
-  return nullptr;
+int doscreate(const char* name) {
+  const int slot = freehandle();
+  if (slot < 0) return -DOS_NOHANDLES;
+  openfile f;
+  f.writing = true;
+  f.name = lookup(name);
+  if (disk == drive::host) {
+    f.temporary = f.name + ".new";
+    f.fd = ::open(f.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (f.fd < 0) return -DOS_DENIED;
+  }
+  return take(slot, std::move(f));
+}
+
+int dosread(int handle, std::uint8_t* buffer, int count) {
+  openfile* f = handlefile(handle);
+  if (!f || f->writing || count < 0) return -DOS_BADHANDLE;
+  if (disk == drive::memory) {
+    const auto it = memoryfiles.find(f->name);
+    if (it == memoryfiles.end()) return -DOS_READFAULT;
+    const std::size_t left = it->second.size() > f->at ? it->second.size() - f->at : 0;
+    const std::size_t n = left < static_cast<std::size_t>(count) ? left : static_cast<std::size_t>(count);
+    if (n) std::memcpy(buffer, it->second.data() + f->at, n);
+    f->at += n;
+    return static_cast<int>(n);
+  }
+  int done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(f->fd, buffer + done, static_cast<std::size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done ? done : -DOS_READFAULT;
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
+int doswrite(int handle, const std::uint8_t* buffer, int count) {
+  openfile* f = handlefile(handle);
+  if (!f || !f->writing || count < 0) return -DOS_BADHANDLE;
+  f->staged.insert(f->staged.end(), buffer, buffer + count);
+  return count;
+}
+
+int dosclose(int handle) {
+  openfile* f = handlefile(handle);
+  if (!f) return -DOS_BADHANDLE;
+  int result = 0;
+  if (disk == drive::memory) {
+    if (f->writing) memoryfiles[f->name] = std::move(f->staged);
+  } else if (!f->writing) {
+    ::close(f->fd);
+  } else {
+    bool ok = writeall(f->fd, f->staged);
+    if (::close(f->fd) != 0) ok = false;
+    if (ok && std::rename(f->temporary.c_str(), f->name.c_str()) != 0) ok = false;
+    if (!ok) {
+      ::unlink(f->temporary.c_str());
+      result = -DOS_WRITEFAULT;
+    }
+  }
+  *f = openfile();
+  return result;
+}
+
+int printeropen(const char* name) {
+  if (disk == drive::memory) return -DOS_NOTFOUND;
+  const int slot = freehandle();
+  if (slot < 0) return -DOS_NOHANDLES;
+  for (const std::string& dir : printerdirs) {
+    openfile f;
+    f.fd = hostopen(dir + "/" + name);
+    if (f.fd >= 0) return take(slot, std::move(f));
+  }
+  return -DOS_NOTFOUND;
+}
+
+void closefiles() {
+  for (std::size_t i = 0; i < files.size(); i++)
+    if (files[i].used) {
+      if (files[i].writing) files[i].staged.clear();  // nothing half-written replaces a file
+      if (files[i].fd >= 0) ::close(files[i].fd);
+      if (!files[i].temporary.empty()) ::unlink(files[i].temporary.c_str());
+      files[i] = openfile();
+    }
 }
 
 }  // namespace pc

@@ -1,21 +1,43 @@
-// The DOS file system as the program meets it: names in the current directory match without regard to case.
+// The DOS file services (interrupt 21h) as the program calls them: files of the current directory by
+// name, used through handles. Names match without regard to case, as on a FAT disk, so a picture
+// copied as CASTLE.PCS opens when the program asks for castle.pcs.
 #pragma once
-#include <cstddef>
-#include <cstdio>
+#include <cstdint>
 
 namespace pc {
 
-// Called before a file is opened for reading or replaced: copies into found the name of the file in the
-// current directory that matches name regardless of case, or name itself when none does.
-void dosname(const char* name, char* found, std::size_t size);
+// Error codes, returned negated in place of a handle or a count.
+constexpr int DOS_NOTFOUND = 2;     // no such file (a directory or a device of the name is no file either)
+constexpr int DOS_NOHANDLES = 4;    // every handle is in use
+constexpr int DOS_DENIED = 5;       // the file exists but may not be read, or the directory not written
+constexpr int DOS_BADHANDLE = 6;    // not an open handle, or not open that way
+constexpr int DOS_WRITEFAULT = 29;  // the disk did not take every byte (full, or failing)
+constexpr int DOS_READFAULT = 30;   // the disk failed while reading
 
-// Called for every file the program reads: opens the file of that name (matched regardless of case)
-// in the current directory, or null when there is none. Only ordinary files open, as on a DOS disk,
-// where a directory is never a file and nothing can keep a read waiting.
-std::FILE* dosopen(const char* name, const char* mode);
+// Function 3Dh, called by every command that reads a file: opens the file of that name for reading.
+// Returns a handle, or -DOS_NOTFOUND / -DOS_DENIED. Only ordinary files open, as on a DOS disk, where
+// a directory is never a file and nothing can keep a read waiting.
+int dosopen(const char* name);
 
-// Called when a printer definition is not in the current directory: opens the file of that name among
-// the printer definitions installed with the program, for reading as text, or null when there is none.
-std::FILE* printeropen(const char* name);
+// Function 3Ch, called by the saves: a new empty file of that name for writing (an existing file of
+// the name in any case is the one replaced). The old file stays as it was until dosclose, and stays
+// for good when any write fails, so a failed save never costs the old file.
+// Returns a handle, or -DOS_DENIED when the new file cannot be made.
+int doscreate(const char* name);
+
+// Function 3Fh: reads up to count bytes into buffer. Returns how many (0 at the end of the file), or
+// a negated error code.
+int dosread(int handle, std::uint8_t* buffer, int count);
+
+// Function 40h: writes count bytes. Returns count, or a negated error code.
+int doswrite(int handle, const std::uint8_t* buffer, int count);
+
+// Function 3Eh: closes the handle. A created file replaces the old one here, only when every byte
+// reached the disk: returns 0, or -DOS_WRITEFAULT when it did not (and the old file is unchanged).
+int dosclose(int handle);
+
+// Called when a printer definition is not in the current directory: opens the file of that name
+// among the printer definitions installed with the program. A handle, or -DOS_NOTFOUND.
+int printeropen(const char* name);
 
 }  // namespace pc

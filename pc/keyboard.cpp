@@ -1,5 +1,6 @@
 // The keyboard ring that the front ends fill and getch/kbhit empty, and the program's clock.
 #include "pc/keyboard.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 #include "pc/timer.h"
 

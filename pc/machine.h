@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,16 +59,18 @@ extern std::array<std::string, 3> lptpath;
 extern bool printerbusy;
 // Folders of the printer definitions installed with the program, searched in order.
 extern std::vector<std::string> printerdirs;
+
+// The disk under the DOS file services: the host's current directory, or files held in memory (for
+// tests and fuzzing, where a real folder adds nothing; printer definitions are then only looked
+// for on it).
+enum class drive { host, memory };
+extern drive disk;
+extern std::map<std::string, std::vector<std::uint8_t>> memoryfiles;  // by name, for drive::memory
+void closefiles();  // every handle closed; a file being written replaces nothing
 void flushprinters();  // called whenever the program looks for a key, so a dump reaches its sink
 void closeprinters();
 
-// Back to power-on state: mode 3, registers at their defaults, no keys, clock 0.
+// Back to power-on state: mode 3, registers at their defaults, no keys, clock 0, no file open.
 void reset();
-
-// Provided by each front end, called by the keyboard and timer services.
-void fe_wait();         // getch found the ring empty: return once a key is in it (or end the session)
-void fe_poll();         // kbhit: take in any keys that have arrived, without waiting
-void fe_delay(int ms);  // delay: let ms pass unless a key arrives; the clock has already advanced
-void fe_idle(int ms);   // idle: let ms pass; the clock has already advanced
 
 }  // namespace pc

@@ -1,21 +1,115 @@
 // The printer configuration: tintora.cnf with the port and the printer definition file name, the
 // printer definition files of hexadecimal codes, and the "p" key.
-#include <cstdio>
 #include <cstring>
-#include "files/files.h"
 #include "pc/bios.h"
 #include "pc/dos.h"
+#include "pc/format.h"
 #include "print/print.h"
 
 namespace tintora {
 
 namespace {
 
-std::FILE* opentext(const char* name) { return pc::dosopen(name, "r"); }
-
-void nocnf() { say(69, "Config file not found, press \"p\" to enter printer port number"); }
-void badcnf() { say(69, "Invalid config file, press \"p\" to enter printer port number"); }
+void nocnf() { say(HINTW, "Config file not found, press \"p\" to enter printer port number"); }
+void badcnf() { say(HINTW, "Invalid config file, press \"p\" to enter printer port number"); }
 void badpdf() { say(0, "Invalid printer definition file, press \"p\" to enter printer port number"); }
+
+// A text file read as the C library's formatted input reads it ("%d", "%39s", "%x"): fields
+// separated by white space, one character looked at ahead.
+struct textin {
+  int handle = -1;
+  std::array<std::uint8_t, 256> buffer{};
+  int length = 0;  ///< bytes in buffer
+  int at = 0;      ///< next byte to take
+};
+
+constexpr int END = -1;  // no more characters
+
+int peekc(textin& f) {
+  if (f.at == f.length) {
+    f.at = 0;
+    f.length = pc::dosread(f.handle, f.buffer.data(), static_cast<int>(f.buffer.size()));
+    if (f.length <= 0) {
+      f.length = 0;
+      return END;
+    }
+  }
+  return f.buffer[f.at];
+}
+
+int getc(textin& f) {
+  const int c = peekc(f);
+  if (c != END) f.at++;
+  return c;
+}
+
+bool space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+int digit(int c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A number in base 10 or 16 (with an optional 0x), after white space and an optional sign: its
+// magnitude, saturated at 64 bits as the C library's conversion does, and its sign. False when no
+// digit is there.
+bool scannumber(textin& f, int base, std::uint64_t& magnitude, bool& negative, bool& saturated) {
+  while (space(peekc(f))) f.at++;
+  negative = false;
+  if (peekc(f) == '+' || peekc(f) == '-') negative = getc(f) == '-';
+  magnitude = 0;
+  saturated = false;
+  bool any = false;
+  if (base == 16 && peekc(f) == '0') {
+    getc(f);
+    any = true;  // "0x" and no digit after it reads as 0
+    if (peekc(f) == 'x' || peekc(f) == 'X') getc(f);
+  }
+  for (int d; (d = digit(peekc(f), base)) >= 0; f.at++) {
+    any = true;
+    if (magnitude > (UINT64_MAX - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
+      saturated = true;
+    else
+      magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+  }
+  return any;
+}
+
+// "%d": a long as the C library converts it (held at its limits), stored in an int, which keeps its
+// low 32 bits.
+bool scanint(textin& f, int& value) {
+  std::uint64_t m = 0;
+  bool negative = false, saturated = false;
+  if (!scannumber(f, 10, m, negative, saturated)) return false;
+  std::int64_t v = 0;
+  if (negative)
+    v = saturated || m > (std::uint64_t{1} << 63) ? INT64_MIN : static_cast<std::int64_t>(0 - m);
+  else
+    v = saturated || m > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(m);
+  value = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
+  return true;
+}
+
+// "%x": an unsigned long as the C library converts it, of which the code keeps its low byte.
+bool scanhex(textin& f, std::uint8_t& code) {
+  std::uint64_t m = 0;
+  bool negative = false, saturated = false;
+  if (!scannumber(f, 16, m, negative, saturated)) return false;
+  const std::uint64_t v = saturated ? UINT64_MAX : negative ? 0 - m : m;
+  code = static_cast<std::uint8_t>(v & 0xFF);
+  return true;
+}
+
+// "%39s": up to size - 1 characters that are not white space.
+bool scanword(textin& f, char* out, int size) {
+  while (space(peekc(f))) f.at++;
+  int n = 0;
+  while (n < size - 1 && peekc(f) != END && !space(peekc(f))) out[n++] = static_cast<char>(getc(f));
+  out[n] = 0;
+  return n > 0;
+}
 
 }  // namespace
 
@@ -26,49 +120,48 @@ bool configure(int port) {
   if (words[0] == 0 || words[0] == 1)
     std::strcpy(type.data(), "epson");
   else
-    std::snprintf(type.data(), type.size(), "%.8s", words.data());  // cut after the eighth character
-  std::strcat(type.data(), ".pdf");
-  std::array<char, 24> text{};
-  std::snprintf(text.data(), text.size(), "%d ", port);
-  bool written = wopen("tintora.cnf");
+    pc::sformat(type.data(), type.size(), "%.8s", words.data());  // cut after the eighth character
+  std::array<char, 40> text{};
+  const int n = pc::sformat(text.data(), text.size(), "%d %s.pdf ", port, type.data());
+  const int f = pc::doscreate("tintora.cnf");
+  bool written = f >= 0;
   if (written) {
-    wtext(text.data());
-    wtext(type.data());
-    wtext(" ");
-    written = wclose();
+    written = pc::doswrite(f, reinterpret_cast<const std::uint8_t*>(text.data()), n) == n;
+    if (pc::dosclose(f) != 0) written = false;
   }
   if (!written) {
     cursor(0, 0);
-    say(71, "Drive not ready");
+    say(BLANKW, "Drive not ready");
   }
   return written;
 }
 
 int readinfo() {
-  std::FILE* f = opentext("tintora.cnf");
-  if (!f) {
+  textin f;
+  f.handle = pc::dosopen("tintora.cnf");
+  if (f.handle < 0) {
     nocnf();
     return -1;
   }
   int port = 0;
-  if (std::fscanf(f, "%d", &port) != 1) port = 0;
-  std::fclose(f);
+  if (!scanint(f, port)) port = 0;
+  pc::dosclose(f.handle);
   return port;
 }
 
 int readconfig(int& port, std::array<char, 40>& name) {
-  std::FILE* f = opentext("tintora.cnf");
-  if (!f) {
+  textin f;
+  f.handle = pc::dosopen("tintora.cnf");
+  if (f.handle < 0) {
     nocnf();
     return -1;
   }
-  const bool number = std::fscanf(f, "%d", &port) == 1;
-  const bool word = number && std::fscanf(f, "%39s", name.data()) == 1;
-  const int next = word ? std::fgetc(f) : EOF;
-  std::fclose(f);
+  const bool number = scanint(f, port);
+  const bool word = number && scanword(f, name.data(), static_cast<int>(name.size()));
+  const int next = word ? getc(f) : END;
+  pc::dosclose(f.handle);
   // A name longer than the buffer, a missing field, or a name with a directory part is a damaged file.
-  const bool fits = next == EOF || next == ' ' || next == '\t' || next == '\n' || next == '\r' ||
-                    next == '\v' || next == '\f';
+  const bool fits = next == END || space(next);
   if (!number || !word || !fits || std::strchr(name.data(), '/') || (port != -1 && (port < 1 || port > 3))) {
     badcnf();
     return -1;
@@ -77,16 +170,16 @@ int readconfig(int& port, std::array<char, 40>& name) {
 }
 
 int readcodes(const char* name, std::array<std::uint8_t, 4>& codes, int count) {
-  std::FILE* f = opentext(name);
-  if (!f) f = pc::printeropen(name);
-  if (!f) {
+  textin f;
+  f.handle = pc::dosopen(name);
+  if (f.handle < 0) f.handle = pc::printeropen(name);
+  if (f.handle < 0) {
     badpdf();
     return -1;
   }
   int n = 0;
-  unsigned int code = 0;
-  while (n < count && std::fscanf(f, "%x", &code) == 1) codes[n++] = static_cast<std::uint8_t>(code & 0xFF);
-  std::fclose(f);
+  while (n < count && scanhex(f, codes[n])) n++;
+  pc::dosclose(f.handle);
   if (n < count) {
     badpdf();
     return -1;
@@ -95,7 +188,7 @@ int readcodes(const char* name, std::array<std::uint8_t, 4>& codes, int count) {
 }
 
 void keyp(mode m, pending& p) {
-  blank(71);
+  blank(BLANKW);
   cursor(0, 0);
   pc::cprintf("Enter parallel port number (1-3) ");
   readinfo();  // only for its message when there is no configuration yet
@@ -104,7 +197,7 @@ void keyp(mode m, pending& p) {
   // A failed write keeps "Drive not ready" on the message line instead of the resting message,
   // which would hide that nothing was stored.
   if (port != -1 && !configure(static_cast<int>(port))) return;
-  resting(m, p, m == circlemode ? 73 : 71);
+  resting(m, p, m == circlemode ? LONGW : BLANKW);
 }
 
 }  // namespace tintora

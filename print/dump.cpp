@@ -5,7 +5,8 @@
 
 namespace tintora {
 
-constexpr int xmin = 0, xmax = 639, ymin = 15, ymax = 335;  // the print area, inclusive
+// The print area, inclusive.
+constexpr int xmin = 0, xmax = PICTUREW - 1, ymin = TOPROW, ymax = BOTTOMROW;
 std::uint8_t background = 0;  ///< colour of pixel (0, 0) at the start of a dump; it prints blank
 
 namespace {
@@ -107,28 +108,28 @@ int printclr() { return dump(true); }
 
 void keyf9(mode m, pending& p) {
   takedown(p);
-  blank(70);
+  blank(SHORTW);
   say(0, "Would you like shades of grey to represent color? (y, n) ");
   const int answer = onekey();
   if (status() == 0) {
-    say(70, "Printer problem");
-    crosshair();
+    putback(m, PUT_MESSAGE, "Printer problem", SHORTW);
     return;
   }
   cursor(0, 0);
   int result = 0;
   bool dumped = false;
   if (answer != K_ESC) {
-    say(70, "Printing...");
+    say(SHORTW, "Printing...");
     result = (answer == 'y' || answer == 'Y') ? printclr() : printscr();
     dumped = true;
   }
   cursor(0, 0);
   if (dumped && stalled)
-    say(70, "Printer problem");
+    putback(m, PUT_MESSAGE, "Printer problem", SHORTW);
   else if (!(dumped && result == -1))
-    restmsg(m, 70);
-  crosshair();
+    putback(m, PUT_MESSAGE, nullptr, SHORTW);
+  else
+    putback(m, 0);  // the reader's message stays
 }
 
 }  // namespace tintora

@@ -2,7 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include "loop/loop.h"
+#include "screen/screen.h"
 
 namespace tintora {
 

@@ -16,6 +16,7 @@
 #include "host/png.h"
 #include "host/script.h"
 #include "loop/loop.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Video mode, text cells, the message line with its mode letter, and the function-key legends.
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include "pc/bios.h"
+#include "pc/format.h"
 #include "screen/screen.h"
 
 namespace tintora {
@@ -22,11 +22,11 @@ void writechar(int ch, i16 color) {
 
 void say(int width, const char* format, ...) {
   std::array<char, 128> padded{};
-  std::snprintf(padded.data(), padded.size(), "%-*s", width, format);
+  pc::sformat(padded.data(), padded.size(), "%-*s", width, format);
   std::array<char, 160> text{};
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text.data(), text.size(), padded.data(), args);
+  pc::vsformat(text.data(), text.size(), padded.data(), args);
   va_end(args);
   cursor(0, 0);
   pc::cprintf("%s", text.data());

@@ -1,6 +1,7 @@
 // The front end of the unit tests: keys queued by the test, and an exception when the program asks
 // for a key the test did not give.
 #include "tests/front.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 
 namespace harness {

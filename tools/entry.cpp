@@ -42,10 +42,10 @@ void entry() {
     removemark(ro, col);
     return;
   }
-  blank(70);
+  blank(SHORTW);
   say(54, "Would you like to leave the background colors? (y, n) ");
   const bool keep = yesno();
-  say(70, "Entry mode");
+  say(SHORTW, "Entry mode");
   helpline(infoen.data(), 14);
   for (;;) {
     const int k = readkey();
@@ -101,10 +101,7 @@ void keyf4(mode m, pending& p) {
   modeletter('E');
   takedown(p);
   entry();
-  legend(m);
-  say(71, m == circlemode ? "Circle mode" : "Line Mode");
-  modeletter(m == circlemode ? 'C' : 'L');
-  crosshair();
+  putback(m, PUT_LEGEND | PUT_MESSAGE | PUT_LETTER, m == circlemode ? "Circle mode" : "Line Mode");
 }
 
 }  // namespace tintora

@@ -8,11 +8,11 @@ void fill(i16 x, i16 y, i16 color) {
   const i16 back = readpixel(x, y);
   i16 fore = back;
   i16 y1 = y;
-  while (fore == back && y1 > -215) fore = readpixel(x, y1--);
+  while (fore == back && y1 > YMIN) fore = readpixel(x, y1--);
   const i16 bottom = static_cast<i16>(y1 + 2);
   fore = back;
   y1 = bottom;
-  while (fore == back && y1 < 220) fore = readpixel(x, y1++);
+  while (fore == back && y1 < YMAX) fore = readpixel(x, y1++);
   const i16 max = static_cast<i16>(y1 - 2);
 
   i16 painted = -1;  // screen row the row before painted
@@ -22,10 +22,10 @@ void fill(i16 x, i16 y, i16 color) {
     if (screeny(y1) == painted) continue;
     i16 x1 = x;
     i16 point = readpixel(x1, y1);
-    while (point == back && x1 < 315) point = readpixel(x1++, y1);
+    while (point == back && x1 < XMAX) point = readpixel(x1++, y1);
     i16 x2 = x;
     point = readpixel(x2, y1);
-    while (point == back && x2 > -315) point = readpixel(x2--, y1);
+    while (point == back && x2 > XMIN) point = readpixel(x2--, y1);
     drawline(static_cast<i16>(x1 - 2), y1, static_cast<i16>(x2 + 1), y1, color);  // paints x2+2 .. x1-2
     painted = screeny(y1);
   }
@@ -36,12 +36,11 @@ void keyf3(mode m, pending& p) {
   legend(m);
   takedown(p);
   if (color == -1) {
-    say(71, "Fill cancelled");
+    putback(m, PUT_MESSAGE, "Fill cancelled");
   } else {
     fill(row, column, color);
-    restmsg(m, 71);
+    putback(m, PUT_MESSAGE);
   }
-  crosshair();
 }
 
 }  // namespace tintora

@@ -31,29 +31,29 @@ void drawf(i16 color) {
     restoredot(row, column);
     plots(row, column, color);
     switch (k) {
-      case K_UP: step(column, 1, -215, 220); break;
-      case K_DOWN: step(column, -1, -215, 220); break;
-      case K_LEFT: step(row, -1, -315, 315); break;
-      case K_RIGHT: step(row, 1, -315, 315); break;
+      case K_UP: step(column, 1, YMIN, YMAX); break;
+      case K_DOWN: step(column, -1, YMIN, YMAX); break;
+      case K_LEFT: step(row, -1, XMIN, XMAX); break;
+      case K_RIGHT: step(row, 1, XMIN, XMAX); break;
       case K_PGUP:
-        step(column, 1, -215, 220);
+        step(column, 1, YMIN, YMAX);
         plots(row, column, color);
-        step(row, 1, -315, 315);
+        step(row, 1, XMIN, XMAX);
         break;
       case K_END:
-        step(row, -1, -315, 315);
+        step(row, -1, XMIN, XMAX);
         plots(row, column, color);
-        step(column, -1, -215, 220);
+        step(column, -1, YMIN, YMAX);
         break;
       case K_HOME:
-        step(row, -1, -315, 315);
+        step(row, -1, XMIN, XMAX);
         plots(row, column, color);
-        step(column, 1, -215, 215);  // Home stops five units lower than the other upward moves
+        step(column, 1, YMIN, YMAX - 5);  // Home stops five units lower than the other upward moves
         break;
       default:
-        step(column, -1, -215, 220);
+        step(column, -1, YMIN, YMAX);
         plots(row, column, color);
-        step(row, 1, -315, 315);
+        step(row, 1, XMIN, XMAX);
         break;
     }
     savedot(row, column);
@@ -67,16 +67,13 @@ void keyf1(mode m, pending& p) {
   if (color == -1) {
     // No bracket: the crosshair stays, and so does a pending point with its marker.
     legend(m);
-    restmsg(m, 71);
+    restmsg(m, BLANKW);
     return;
   }
   takedown(p);
   modeletter('D');
   drawf(color);
-  legend(m);
-  restmsg(m, m == circlemode ? 71 : 73);
-  modeletter(m == circlemode ? 'C' : 'L');
-  crosshair();
+  putback(m, PUT_LEGEND | PUT_MESSAGE | PUT_LETTER, nullptr, m == circlemode ? BLANKW : LONGW);
 }
 
 }  // namespace tintora

@@ -1,6 +1,6 @@
 // The painting tools: flood fill, freehand drawing and text entry, with their keys in both loops.
 #pragma once
-#include "loop/loop.h"
+#include "screen/screen.h"
 
 namespace tintora {
 

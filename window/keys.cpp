@@ -3,6 +3,7 @@
 // its position on the keyboard and becomes its PC code, an extended key being 0 and its scan code.
 // No key reaches the ring by both roads.
 #include <array>
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "window/window.h"
 
@@ -17,25 +18,27 @@ struct pckey {
   bool keypad;        // a keypad key that types a digit or a point while Num Lock is on
 };
 
+using namespace pc;  // the key codes
+
 constexpr std::array<pckey, 36> keys = {{
-    {SDL_SCANCODE_UP, 72, true, false},       {SDL_SCANCODE_DOWN, 80, true, false},
-    {SDL_SCANCODE_LEFT, 75, true, false},     {SDL_SCANCODE_RIGHT, 77, true, false},
-    {SDL_SCANCODE_HOME, 71, true, false},     {SDL_SCANCODE_END, 79, true, false},
-    {SDL_SCANCODE_PAGEUP, 73, true, false},   {SDL_SCANCODE_PAGEDOWN, 81, true, false},
-    {SDL_SCANCODE_INSERT, 82, true, false},   {SDL_SCANCODE_DELETE, 83, true, false},
-    {SDL_SCANCODE_F1, 59, true, false},       {SDL_SCANCODE_F2, 60, true, false},
-    {SDL_SCANCODE_F3, 61, true, false},       {SDL_SCANCODE_F4, 62, true, false},
-    {SDL_SCANCODE_F5, 63, true, false},       {SDL_SCANCODE_F6, 64, true, false},
-    {SDL_SCANCODE_F7, 65, true, false},       {SDL_SCANCODE_F8, 66, true, false},
-    {SDL_SCANCODE_F9, 67, true, false},       {SDL_SCANCODE_F10, 68, true, false},
-    {SDL_SCANCODE_RETURN, 13, false, false},  {SDL_SCANCODE_KP_ENTER, 13, false, false},
-    {SDL_SCANCODE_ESCAPE, 27, false, false},  {SDL_SCANCODE_BACKSPACE, 8, false, false},
-    {SDL_SCANCODE_TAB, 9, false, false},
-    {SDL_SCANCODE_KP_8, 72, true, true},      {SDL_SCANCODE_KP_2, 80, true, true},
-    {SDL_SCANCODE_KP_4, 75, true, true},      {SDL_SCANCODE_KP_6, 77, true, true},
-    {SDL_SCANCODE_KP_7, 71, true, true},      {SDL_SCANCODE_KP_1, 79, true, true},
-    {SDL_SCANCODE_KP_9, 73, true, true},      {SDL_SCANCODE_KP_3, 81, true, true},
-    {SDL_SCANCODE_KP_0, 82, true, true},      {SDL_SCANCODE_KP_PERIOD, 83, true, true},
+    {SDL_SCANCODE_UP, SCAN_UP, true, false},         {SDL_SCANCODE_DOWN, SCAN_DOWN, true, false},
+    {SDL_SCANCODE_LEFT, SCAN_LEFT, true, false},     {SDL_SCANCODE_RIGHT, SCAN_RIGHT, true, false},
+    {SDL_SCANCODE_HOME, SCAN_HOME, true, false},     {SDL_SCANCODE_END, SCAN_END, true, false},
+    {SDL_SCANCODE_PAGEUP, SCAN_PGUP, true, false},   {SDL_SCANCODE_PAGEDOWN, SCAN_PGDN, true, false},
+    {SDL_SCANCODE_INSERT, SCAN_INS, true, false},    {SDL_SCANCODE_DELETE, SCAN_DEL, true, false},
+    {SDL_SCANCODE_F1, SCAN_F1, true, false},         {SDL_SCANCODE_F2, SCAN_F2, true, false},
+    {SDL_SCANCODE_F3, SCAN_F3, true, false},         {SDL_SCANCODE_F4, SCAN_F4, true, false},
+    {SDL_SCANCODE_F5, SCAN_F5, true, false},         {SDL_SCANCODE_F6, SCAN_F6, true, false},
+    {SDL_SCANCODE_F7, SCAN_F7, true, false},         {SDL_SCANCODE_F8, SCAN_F8, true, false},
+    {SDL_SCANCODE_F9, SCAN_F9, true, false},         {SDL_SCANCODE_F10, SCAN_F10, true, false},
+    {SDL_SCANCODE_RETURN, KEY_ENTER, false, false},  {SDL_SCANCODE_KP_ENTER, KEY_ENTER, false, false},
+    {SDL_SCANCODE_ESCAPE, KEY_ESC, false, false},    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE, false, false},
+    {SDL_SCANCODE_TAB, KEY_TAB, false, false},
+    {SDL_SCANCODE_KP_8, SCAN_UP, true, true},        {SDL_SCANCODE_KP_2, SCAN_DOWN, true, true},
+    {SDL_SCANCODE_KP_4, SCAN_LEFT, true, true},      {SDL_SCANCODE_KP_6, SCAN_RIGHT, true, true},
+    {SDL_SCANCODE_KP_7, SCAN_HOME, true, true},      {SDL_SCANCODE_KP_1, SCAN_END, true, true},
+    {SDL_SCANCODE_KP_9, SCAN_PGUP, true, true},      {SDL_SCANCODE_KP_3, SCAN_PGDN, true, true},
+    {SDL_SCANCODE_KP_0, SCAN_INS, true, true},       {SDL_SCANCODE_KP_PERIOD, SCAN_DEL, true, true},
     {SDL_SCANCODE_KP_5, 0, false, true},  // no code on the PC without Num Lock
 }};
 

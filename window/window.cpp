@@ -13,6 +13,7 @@
 #include "host/options.h"
 #include "host/png.h"
 #include "loop/loop.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 #include "window/window.h"
 

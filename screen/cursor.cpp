@@ -1,6 +1,6 @@
-// The crosshair and the first-point marker with the colours saved under them, cursor moves with
-// their bounds, and the take-down half of the command bracket.
-#include "loop/loop.h"
+// The crosshair and the first-point marker with the colours saved under them, and the command
+// bracket's take-down and put-back.
+#include "screen/screen.h"
 
 namespace tintora {
 
@@ -69,49 +69,31 @@ void crosshair() {
 void takedown(pending& p) {
   restorex(row, column);
   if (p.s) restorety(p.x1, p.y1);
-  p.s = 0;
+  p.s = false;
+}
+
+void putback(mode m, int steps, const char* text, int width) {
+  if (steps & PUT_LEGEND) legend(m);
+  if (steps & PUT_MESSAGE) {
+    if (text)
+      message(width, text);
+    else
+      restmsg(m, width);
+  }
+  if (steps & PUT_LETTER) modeletter(m == circlemode ? 'C' : 'L');
+  crosshair();
+  if (steps & PUT_LETTERLAST) modeletter(m == circlemode ? 'C' : 'L');
 }
 
 void restmsg(mode m, int width) { say(width, m == circlemode ? "Circle mode" : "Line mode"); }
 
-void pointmsg(i16 x, i16 y) { say(71, "Plot first point at %d %d", x, y); }
+void pointmsg(i16 x, i16 y) { say(BLANKW, "Plot first point at %d %d", x, y); }
 
 void resting(mode m, const pending& p, int width) {
   if (p.s)
     pointmsg(p.x1, p.y1);
   else
     restmsg(m, width);
-}
-
-bool move(int key) {
-  // Each move changes one or two axes in this order: 'x' is row, 'y' is column, by +t or -t.
-  struct axisstep {
-    char axis;
-    int sign;
-  };
-  struct movekey {
-    int key;
-    axisstep first, second;
-  };
-  static constexpr std::array<movekey, 8> moves = {{{K_UP, {'y', 1}, {0, 0}},
-                                                    {K_DOWN, {'y', -1}, {0, 0}},
-                                                    {K_LEFT, {'x', -1}, {0, 0}},
-                                                    {K_RIGHT, {'x', 1}, {0, 0}},
-                                                    {K_PGUP, {'y', 1}, {'x', 1}},
-                                                    {K_END, {'x', -1}, {'y', -1}},
-                                                    {K_HOME, {'x', -1}, {'y', 1}},
-                                                    {K_PGDN, {'y', -1}, {'x', 1}}}};
-  for (const movekey& m : moves) {
-    if (m.key != key) continue;
-    restorex(row, column);
-    for (const axisstep& a : {m.first, m.second}) {
-      if (a.axis == 'x') step(row, a.sign * t, -315, 315);
-      if (a.axis == 'y') step(column, a.sign * t, -215, 220);
-    }
-    crosshair();
-    return true;
-  }
-  return false;
 }
 
 }  // namespace tintora
