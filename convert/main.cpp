@@ -4,10 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include "convert/pictures.h"
+#include "host/infile.h"
 #include "host/options.h"
 #include "host/outfile.h"
 #include "host/png.h"
@@ -44,20 +43,11 @@ void warn(const std::string& path, const std::string& what) {
   std::cerr << program << ": warning: " << path << ": " << what << "\n";
 }
 
+// Far more than any picture (about 1 MB at most) or image Tintora can take.
+constexpr std::size_t INPUTLIMIT = 256u << 20;
+
 bool readbytes(const std::string& path, std::string& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::strerror(errno);
-    return false;
-  }
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read";
-    return false;
-  }
-  bytes = s.str();
-  return true;
+  return infile::read(path, INPUTLIMIT, bytes, error);
 }
 
 // Tintora opens a file by a typed name of at most eight letters and digits (in any case) before

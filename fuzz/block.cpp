@@ -6,9 +6,9 @@
 #include "pc/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::workdir();
-  fuzz::put("f.cat", data, size);
   pc::reset();
+  fuzz::memorydisk();
+  fuzz::put("f.cat", data, size);
   pc::setvideomode(16);
   fuzz::typed("f\r");
   tintora::brestore(320, 183);

@@ -5,9 +5,9 @@
 #include "print/print.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::workdir();
-  fuzz::put("tintora.cnf", data, size);
   pc::reset();
+  fuzz::memorydisk();
+  fuzz::put("tintora.cnf", data, size);
   pc::setvideomode(16);
   int port = 0;
   std::array<char, 40> name{};

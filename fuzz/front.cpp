@@ -1,9 +1,7 @@
-// The front end of the fuzz targets: keys queued by the target; a key asked for beyond them is a
-// fault (the reader would be waiting for input it was never given).
-#include <unistd.h>
+// The front end of the fuzz targets: keys queued by the target, files on a disk in memory; a key
+// asked for beyond them is a fault (the reader would be waiting for input it was never given).
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include "fuzz/front.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
@@ -22,20 +20,14 @@ void fe_idle(int) {}
 
 namespace fuzz {
 
-void workdir() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  char dir[] = "/tmp/tintora-fuzz-XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+void memorydisk() {
+  pc::disk = pc::drive::memory;
+  pc::memoryfiles.clear();
   pc::lptpath = {"/dev/null", "/dev/null", "/dev/null"};
 }
 
 void put(const char* name, const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(name, "wb");
-  if (!f) std::abort();
-  if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-  std::fclose(f);
+  pc::memoryfiles[name].assign(data, data + size);
 }
 
 void typed(const char* text) {

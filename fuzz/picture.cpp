@@ -5,9 +5,9 @@
 #include "pc/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::workdir();
-  fuzz::put("f.pcs", data, size);
   pc::reset();
+  fuzz::memorydisk();
+  fuzz::put("f.pcs", data, size);
   pc::setvideomode(16);
   fuzz::typed("f\r");
   tintora::frestore();

@@ -5,9 +5,9 @@
 #include "print/print.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz::workdir();
-  fuzz::put("f.pdf", data, size);
   pc::reset();
+  fuzz::memorydisk();
+  fuzz::put("f.pdf", data, size);
   pc::setvideomode(16);
   std::array<std::uint8_t, 4> codes{};
   tintora::readcodes("f.pdf", codes, 4);

@@ -4,10 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <vector>
+#include "host/infile.h"
 #include "host/options.h"
 #include "preview/escp.h"
 #include "preview/pagepng.h"
@@ -15,6 +14,7 @@
 namespace {
 
 const char* const program = "tintora-preview";
+constexpr std::size_t INPUTLIMIT = 256u << 20;  // far more than 999 pages of dumps
 
 int fail(const std::string& path, const std::string& what) {
   std::cerr << program << ": " << path << ": " << what << "\n";
@@ -47,12 +47,8 @@ int main(int argc, char** argv) {
     return fail(out, "unknown extension: expected a name ending in .png");
   const std::string stem = out.substr(0, out.size() - 4), ext = out.substr(out.size() - 4);
 
-  std::ifstream file(in, std::ios::binary);
-  if (!file) return fail(in, std::strerror(errno));
-  std::ostringstream s;
-  s << file.rdbuf();
-  if (file.bad()) return fail(in, "cannot read");
-  const std::string bytes = s.str();
+  std::string bytes, why;
+  if (!infile::read(in, INPUTLIMIT, bytes, why)) return fail(in, why);
 
   // The first page waits until a second one shows whether the pages need numbers.
   escp::page first;

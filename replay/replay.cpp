@@ -1,25 +1,25 @@
 // tintora-replay: runs the program from its start on the keys of a script, with a virtual clock,
 // and writes the screen, the text cells and the cursor state when the script is used up.
-#include <unistd.h>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+#include "host/infile.h"
 #include "host/options.h"
 #include "host/outfile.h"
 #include "host/png.h"
 #include "host/script.h"
+#include "host/startup.h"
 #include "loop/loop.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 
 namespace {
+
+constexpr std::size_t SCRIPTLIMIT = 1u << 30;  // bytes of script read at most
 
 std::vector<script::item> items;
 std::size_t next = 0;      // next script item
@@ -129,7 +129,7 @@ void fe_idle(int) {}
 
 int main(int argc, char** argv) {
   options::parsed o;
-  const options::command cmd = {
+  options::command cmd = {
       "tintora-replay",
       "[OPTION]... SCRIPT",
       "Runs Tintora on the keys of SCRIPT (a file, or - for standard input) and writes what it showed.",
@@ -137,59 +137,32 @@ int main(int argc, char** argv) {
        {"png", "FILE", "write the final screen as a 640 x 350 PNG"},
        {"raw", "FILE", "write the final screen as 224,000 colour bytes, row by row"},
        {"text", "FILE", "write the final text cells as 25 lines of 80 characters"},
-       {"state", "FILE", "write the final row, column and t"},
-       {"lpt1", "FILE", "where printer 1 sends its bytes (default: lpt1.prn in DIR)"},
-       {"lpt2", "FILE", "where printer 2 sends its bytes (default: lpt2.prn in DIR)"},
-       {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn in DIR)"},
-       {"printer-busy", "", "printer 1 reports busy"}},
+       {"state", "FILE", "write the final row, column and t"}},
       1};
+  for (const options::option& p : startup::printeroptions("DIR")) cmd.options.push_back(p);
+  cmd.options.push_back({"printer-busy", "", "printer 1 reports busy"});
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
 
-  std::array<char, 4096> cwd{};
-  if (!getcwd(cwd.data(), cwd.size())) {
-    std::cerr << "tintora-replay: cannot tell the current directory\n";
-    return 1;
-  }
-  here = cwd.data();
-
   const std::string path = o.args[0];
-  std::string source;
-  if (path == "-") {
-    std::ostringstream s;
-    s << std::cin.rdbuf();
-    source = s.str();
-  } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      std::cerr << path << ":0: cannot read the script: " << std::strerror(errno) << "\n";
-      return 2;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    source = s.str();
+  std::string source, error;
+  if (!infile::read(path, SCRIPTLIMIT, source, error)) {
+    std::cerr << path << ":0: cannot read the script: " << error << "\n";
+    return 2;
   }
-  std::string error;
   if (!script::parse(source, items, error)) {
-    std::cerr << (path == "-" ? "-" : path) << ":" << error << "\n";
+    std::cerr << path << ":" << error << "\n";
     return 2;
   }
 
+  if (!startup::machine(o, argv[0], here, error)) {
+    std::cerr << "tintora-replay: " << error << "\n";
+    return 1;
+  }
+  pc::printerbusy = o.has("printer-busy");
   pngout = absolute(o.value("png"));
   raw = absolute(o.value("raw"));
   text = absolute(o.value("text"));
   state = absolute(o.value("state"));
-  pc::reset();
-  for (int i = 0; i < 3; i++) {
-    const std::string v = o.value("lpt" + std::to_string(i + 1));
-    if (!v.empty()) pc::lptpath[i] = absolute(v);
-  }
-  pc::printerbusy = o.has("printer-busy");
-  options::printerfolders(argv[0]);
-  const std::string dir = o.value("dir");
-  if (!dir.empty() && chdir(dir.c_str()) != 0) {
-    std::cerr << "tintora-replay: cannot enter " << dir << ": " << std::strerror(errno) << "\n";
-    return 1;
-  }
 
   tintora::main();
   pc::closeprinters();

@@ -423,24 +423,23 @@ TEST(Printer, MessagesCoverTheirWidthOfTheMessageLine) {
 class DumpBackground : public ::testing::Test {
  protected:
   void SetUp() override {
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    home = cwd;
     dir = freshdir();
-    ASSERT_EQ(chdir(dir.c_str()), 0);
-    writefile(dir + "/tintora.cnf", "1 test.pdf ");
-    writefile(dir + "/test.pdf", "41 42 43 44");
     saved = pc::lptpath;
     pc::reset();
+    // The configuration and the definition on a disk in memory; the printers write into dir.
+    pc::disk = pc::drive::memory;
+    pc::memoryfiles = {{"tintora.cnf", asbytes("1 test.pdf ")}, {"test.pdf", asbytes("41 42 43 44")}};
     pc::lptpath = {dir + "/one", dir + "/two", dir + "/three"};
     tintora::setmode(16);
   }
   void TearDown() override {
     pc::closeprinters();
     pc::lptpath = saved;
+    pc::disk = pc::drive::host;
+    pc::memoryfiles.clear();
     pc::reset();
-    if (chdir(home.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << home;
   }
+  static std::vector<std::uint8_t> asbytes(const std::string& s) { return {s.begin(), s.end()}; }
   // Puts a picture on the screen: pixel (0, 0) and rows 15-335.
   static screen paint(int corner, std::uint32_t seed) {
     tintora::setmode(16);
@@ -455,7 +454,7 @@ class DumpBackground : public ::testing::Test {
     pc::closeprinters();
     return readfile(dir + "/one");
   }
-  std::string home, dir;
+  std::string dir;
   std::array<std::string, 3> saved;
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include "host/options.h"
 #include "host/png.h"
+#include "host/startup.h"
 #include "loop/loop.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
@@ -269,32 +270,21 @@ void fe_idle(int ms) {
 
 int main(int argc, char** argv) {
   options::parsed o;
-  const options::command cmd = {
-      "tintora",
-      "[OPTION]...",
-      "Opens Tintora, the keyboard-driven 16-colour paint program, in a window.",
-      {{"lpt1", "FILE", "where printer 1 sends its bytes (default: lpt1.prn in the current folder)"},
-       {"lpt2", "FILE", "where printer 2 sends its bytes (default: lpt2.prn in the current folder)"},
-       {"lpt3", "FILE", "where printer 3 sends its bytes (default: lpt3.prn in the current folder)"},
-       {"record", "FILE", "write every key the program reads to FILE, as a script for tintora-replay"}},
-      0};
+  options::command cmd = {"tintora",
+                          "[OPTION]...",
+                          "Opens Tintora, the keyboard-driven 16-colour paint program, in a window.",
+                          startup::printeroptions("the current folder"),
+                          0};
+  cmd.options.push_back({"record", "FILE", "write every key the program reads to FILE, as a script for tintora-replay"});
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
 
-  std::array<char, 4096> cwd{};
-  if (!getcwd(cwd.data(), cwd.size())) {
-    std::cerr << "tintora: cannot tell the current directory\n";
+  std::string here, error;
+  if (!startup::machine(o, argv[0], here, error)) {
+    std::cerr << "tintora: " << error << "\n";
     return 1;
   }
-  const std::string here = cwd.data();
-  pc::reset();
-  for (int i = 0; i < 3; i++) {
-    const std::string v = o.value("lpt" + std::to_string(i + 1));
-    if (!v.empty()) pc::lptpath[i] = v[0] == '/' ? v : here + "/" + v;
-  }
-  options::printerfolders(argv[0]);
 
   if (o.has("record")) {
-    std::string error;
     if (!window::record(o.value("record"), error)) {
       std::cerr << "tintora: " << error << "\n";
       return 1;
