@@ -1,5 +1,4 @@
-// The record layout is the program's own: x and y as 16-bit little-endian, then the colour byte;
-// a picture ends with x = 1000, y = 1000, z = 0 and a block with the value 1000 three times.
+// Pictures and blocks read and written in the program's own record layout (files/format.h).
 #include "convert/pictures.h"
 #include "pc/machine.h"
 
@@ -7,7 +6,8 @@ namespace convert {
 
 namespace {
 
-constexpr int ENDMARK = 1000;
+using tintora::ENDMARK;
+using tintora::RECORDSIZE;
 
 int word(const std::string& bytes, std::size_t at) {
   const auto lo = static_cast<std::uint8_t>(bytes[at]), hi = static_cast<std::uint8_t>(bytes[at + 1]);
@@ -20,24 +20,25 @@ void putword(std::string& out, int v) {
 }
 
 void putrecord(std::string& out, int x, int y, int z) {
-  putword(out, x);
-  putword(out, y);
-  out += static_cast<char>(z);
+  const tintora::record r = tintora::encode(x, y, z);
+  out.append(reinterpret_cast<const char*>(r.data()), r.size());
 }
 
 // Records from offset `from` up to the terminator, handed to put as (x, y, colour). The colour byte
 // reaches the EGA's map mask, which keeps its low four bits. False when the bytes end first.
 template <class F>
 bool records(const std::string& bytes, std::size_t from, std::string& error, F put) {
-  for (std::size_t at = from;; at += 5) {
-    if (at + 5 > bytes.size()) {
+  for (std::size_t at = from;; at += RECORDSIZE) {
+    if (at + RECORDSIZE > bytes.size()) {
       error = at == bytes.size() ? "ends before its end record" : "ends inside a record";
       error += " (offset " + std::to_string(at) + ")";
       return false;
     }
-    const int x = word(bytes, at);
-    if (x == ENDMARK) return true;
-    put(x, word(bytes, at + 2), static_cast<std::uint8_t>(bytes[at + 4]) & 0x0F);
+    tintora::record r;
+    for (int i = 0; i < RECORDSIZE; i++) r[i] = static_cast<std::uint8_t>(bytes[at + i]);
+    const tintora::pixels p = tintora::decode(r);
+    if (p.x == ENDMARK) return true;
+    put(p.x, p.y, static_cast<std::uint8_t>(p.z) & 0x0F);
   }
 }
 
@@ -54,9 +55,6 @@ image blank(int w, int h) {
   i.index.assign(static_cast<std::size_t>(w) * h, 0);
   return i;
 }
-
-int blockwidth(int a) { return 2 * a; }
-int blockheight(int a) { return a * 3 / 2; }
 
 int nearest(int r, int g, int b, int alpha) {
   if (alpha < 128) return 0;

@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "files/format.h"
 
 namespace convert {
 
-constexpr int SAVETOP = 15;     // first screen row a picture file keeps
-constexpr int SAVEBOTTOM = 335; // last screen row a picture file keeps
+// The rows, half-sizes and block geometry are the program's own (files/format.h).
+constexpr int SAVETOP = tintora::TOPROW;
+constexpr int SAVEBOTTOM = tintora::BOTTOMROW;
 constexpr int SAVEROWS = SAVEBOTTOM - SAVETOP + 1;
-constexpr int MINHALF = 5;      // the half-sizes the cut box can take
-constexpr int MAXHALF = 156;
+using tintora::MINHALF;
+using tintora::MAXHALF;
+using tintora::blockwidth;
+using tintora::blockheight;
 
 // Colour indexes 0-15, row by row from the top left.
 struct image {
@@ -22,10 +26,6 @@ struct image {
 };
 
 image blank(int w, int h);
-
-// Width 2a and height floor(1.5a) of a block of half-size a.
-int blockwidth(int a);
-int blockheight(int a);
 
 // The EGA colour nearest to (r, g, b) by squared distance, the lower index on a tie; a pixel less
 // than half opaque (alpha below 128) is black.
