@@ -53,7 +53,8 @@ fuzz: setup
 	cmake --build $(FUZZ) -j$(JOBS)
 	for t in picture block config printer; do \
 	  mkdir -p $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t; \
-	  $(FUZZ)/fuzz/fuzz-$$t -max_total_time=$(FUZZTIME) -timeout=10 $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t \
+	  $(FUZZ)/fuzz/fuzz-$$t -max_total_time=$(FUZZTIME) -timeout=10 $$(cat $(CURDIR)/fuzz/$$t.flags 2>/dev/null) \
+	    $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t \
 	    $(CURDIR)/fuzz/corpus/$$t || exit 1; \
 	done
 

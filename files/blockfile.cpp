@@ -40,6 +40,10 @@ void brestore(i16 x1, i16 y1) {
   std::array<char, 20> name{};
   filename(".cat", name);
   const int f = ropen(name.data());
+  if (f == -pc::DOS_DENIED) {
+    cantread(BLANKW, name.data());
+    return;
+  }
   if (f < 0) {
     say(BLANKW, "File not found");
     return;

@@ -75,6 +75,8 @@ bool parse(const command& s, int argc, char** argv, parsed& out) {
     for (const option& o : s.options)
       if (o.name == name) found = &o;
     if (!found) return error(s, out, "unknown option --" + name);
+    // A second value would silently win over the first: say so instead of guessing which was meant.
+    if (out.values.count(name)) return error(s, out, "--" + name + " given twice");
     if (found->value.empty()) {
       if (inline_value) return error(s, out, "--" + name + " takes no value");
       out.values[name] = "1";

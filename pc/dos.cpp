@@ -1,6 +1,6 @@
 // The DOS file services over the host's current directory, or over a disk in memory. A file being
 // written is kept in memory and given to the host in one write when it is closed, into a new file
-// beside the old one that is renamed over it only once every byte is there.
+// of its own beside the old one that is renamed over it only once every byte is there.
 #include "pc/dos.h"
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include "pc/machine.h"
 
 namespace pc {
@@ -89,6 +90,32 @@ int take(int slot, openfile f) {
   return FIRSTHANDLE + slot;
 }
 
+// A new file of its own beside name for the new contents until they are complete: created
+// exclusively, under a name that no file has yet, so that nothing already lying there (a link to
+// somewhere else, a user's own file) is written through or replaced. It takes the old file's
+// permissions, which it is to keep.
+int freshfile(const std::string& name, std::string& temporary) {
+  static unsigned serial = 0;
+  struct stat old;
+  const bool replacing = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  for (int tries = 0; tries < 100; tries++) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned tag = static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(now.tv_nsec) ^ ++serial * 40503u;
+    std::array<char, 16> suffix{};
+    std::snprintf(suffix.data(), suffix.size(), ".new-%08x", tag);
+    temporary = name + suffix.data();
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (replacing) fchmod(fd, old.st_mode & 0777);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  temporary.clear();
+  return -1;
+}
+
 bool writeall(int fd, const std::vector<std::uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -123,8 +150,9 @@ int doscreate(const char* name) {
   f.writing = true;
   f.name = lookup(name);
   if (disk == drive::host) {
-    f.temporary = f.name + ".new";
-    f.fd = ::open(f.temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat st;
+    if (lstat(f.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -DOS_DENIED;  // no file replaces a folder
+    f.fd = freshfile(f.name, f.temporary);
     if (f.fd < 0) return -DOS_DENIED;
   }
   return take(slot, std::move(f));

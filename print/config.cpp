@@ -14,6 +14,16 @@ void nocnf() { say(HINTW, "Config file not found, press \"p\" to enter printer p
 void badcnf() { say(HINTW, "Invalid config file, press \"p\" to enter printer port number"); }
 void badpdf() { say(0, "Invalid printer definition file, press \"p\" to enter printer port number"); }
 
+// tintora.cnf opened for reading, or -1 after the message for a file that is missing or may not be read.
+int opencnf() {
+  const int f = pc::dosopen("tintora.cnf");
+  if (f == -pc::DOS_DENIED)
+    cantread(HINTW, "tintora.cnf");
+  else if (f < 0)
+    nocnf();
+  return f < 0 ? -1 : f;
+}
+
 // A text file read as the C library's formatted input reads it ("%d", "%39s", "%x"): fields
 // separated by white space, one character looked at ahead.
 struct textin {
@@ -77,18 +87,15 @@ bool scannumber(textin& f, int base, std::uint64_t& magnitude, bool& negative, b
   return any;
 }
 
-// "%d": a long as the C library converts it (held at its limits), stored in an int, which keeps its
-// low 32 bits.
+// "%d": a number that an int holds. One that does not fit (the C library would hold it at its limit
+// and keep the low 32 bits, so that 4294967297 read as 1) counts as no number: a damaged file.
 bool scanint(textin& f, int& value) {
   std::uint64_t m = 0;
   bool negative = false, saturated = false;
   if (!scannumber(f, 10, m, negative, saturated)) return false;
-  std::int64_t v = 0;
-  if (negative)
-    v = saturated || m > (std::uint64_t{1} << 63) ? INT64_MIN : static_cast<std::int64_t>(0 - m);
-  else
-    v = saturated || m > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(m);
-  value = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  if (saturated || m > limit) return false;
+  value = negative ? static_cast<int>(-static_cast<std::int64_t>(m)) : static_cast<int>(m);
   return true;
 }
 
@@ -138,11 +145,8 @@ bool configure(int port) {
 
 int readinfo() {
   textin f;
-  f.handle = pc::dosopen("tintora.cnf");
-  if (f.handle < 0) {
-    nocnf();
-    return -1;
-  }
+  f.handle = opencnf();
+  if (f.handle < 0) return -1;
   int port = 0;
   if (!scanint(f, port)) port = 0;
   pc::dosclose(f.handle);
@@ -151,11 +155,8 @@ int readinfo() {
 
 int readconfig(int& port, std::array<char, 40>& name) {
   textin f;
-  f.handle = pc::dosopen("tintora.cnf");
-  if (f.handle < 0) {
-    nocnf();
-    return -1;
-  }
+  f.handle = opencnf();
+  if (f.handle < 0) return -1;
   const bool number = scanint(f, port);
   const bool word = number && scanword(f, name.data(), static_cast<int>(name.size()));
   const int next = word ? getc(f) : END;
@@ -171,10 +172,13 @@ int readconfig(int& port, std::array<char, 40>& name) {
 
 int readcodes(const char* name, std::array<std::uint8_t, 4>& codes, int count) {
   textin f;
-  f.handle = pc::dosopen(name);
-  if (f.handle < 0) f.handle = pc::printeropen(name);
+  const int here = pc::dosopen(name);
+  f.handle = here >= 0 ? here : pc::printeropen(name);
   if (f.handle < 0) {
-    badpdf();
+    if (here == -pc::DOS_DENIED)
+      cantread(BLANKW, name);
+    else
+      badpdf();
     return -1;
   }
   int n = 0;

@@ -55,6 +55,9 @@ constexpr int LONGW = 73;   ///< two over: also wipes columns 71-72, where four 
 // numbers are filled in, as the stored messages are; it writes from cell (0, 0).
 void say(int width, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void message(int width, const char* text);  // a text without fields, padded with spaces to width
+// "Can't read NAME" for a file that is there but may not be read: padded as a whole to the width of
+// the message it stands in for, so that a long name reaches no further.
+void cantread(int width, const char* name);
 void blank(int spaces);            // cursor (0, 0) and that many spaces
 void modeletter(char letter);      // the letter in cell (79, 0)
 void funcline();                   // line-mode legend

@@ -37,6 +37,12 @@ void message(int width, const char* text) {
   pc::cprintf("%-*s", width, text);
 }
 
+void cantread(int width, const char* name) {
+  std::array<char, 80> text{};
+  pc::sformat(text.data(), text.size(), "Can't read %s", name);
+  message(width, text.data());
+}
+
 void blank(int spaces) {
   cursor(0, 0);
   pc::cprintf("%*s", spaces, "");

@@ -296,27 +296,26 @@ TEST(BlockFile, DirectoryOfTheNameIsNoBlockFile) {
 }
 
 TEST(BlockFile, FailedCutKeepsTheOldFile) {
+  // Every write fails past 230,000 bytes, which the screen outputs of the runner stay within and the
+  // largest block of a busy picture (half-size 156) does not.
   const std::string old = le16(5) + rec(1, 2, 12) + blockend;
-  struct Case {
-    const char* what;
-    void (*prepare)(const std::string& dir);
-    const char* message;
-  };
-  const Case cases[] = {
-      {"temporary name taken by a directory", [](const std::string& dir) { mkdir((dir + "/blk.cat.new").c_str(), 0755); },
-       "Can't open blk.cat"},
-      {"writes fail", [](const std::string& dir) { ASSERT_EQ(symlink("/dev/full", (dir + "/blk.cat.new").c_str()), 0); },
-       "Can't write blk.cat"},
-  };
-  for (const Case& c : cases) {
-    const std::string dir = freshdir();
-    writefile(dir + "/blk.cat", old);
-    c.prepare(dir);
-    const session s = run("F7 Enter Enter \"blk\" Enter", dir);
-    ASSERT_EQ(s.status, 0) << c.what << ": " << s.err;
-    EXPECT_EQ(s.text[0], msgline(c.message, 'L')) << c.what;
-    EXPECT_EQ(bytediff(old, readfile(dir + "/blk.cat")), "") << c.what;
-  }
+  const std::string dir = freshdir();
+  writefile(dir + "/blk.cat", old);
+  writefile(dir + "/busy.pcs", pcsof(busy(67)));
+  const session s = filelimited("F6 \"busy\" Enter " + boxat("F7", 320, 320, 184) +
+                                    " Enter s \"100\" Enter Right s \"51\" Enter Right Enter \"blk\" Enter",
+                                dir, 230000);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.text[0], msgline("Can't write blk.cat", 'L'));
+  EXPECT_EQ(bytediff(old, readfile(dir + "/blk.cat")), "");
+  EXPECT_EQ(names(dir), (std::set<std::string>{"blk.cat", "busy.pcs"})) << "the temporary file is left behind";
+
+  // A folder of the name cannot be replaced by a file.
+  const std::string folder = freshdir();
+  ASSERT_EQ(mkdir((folder + "/blk.cat").c_str(), 0755), 0);
+  const session f = run("F7 Enter Enter \"blk\" Enter", folder);
+  EXPECT_EQ(f.text[0], msgline("Can't open blk.cat", 'L'));
+  EXPECT_EQ(names(folder), std::set<std::string>{"blk.cat"});
 }
 
 TEST(BlockFile, ShortOrDamagedFileDrawsWhatItHolds) {

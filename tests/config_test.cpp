@@ -177,32 +177,19 @@ TEST(Config, DirectoryOfTheNameIsNoConfigurationFile) {
 }
 
 TEST(Config, FailedWriteKeepsTheOldFile) {
+  // Every write fails past one byte. The runner cannot write its screen outputs then either; what
+  // counts is the configuration file, and no temporary file left beside it.
   const std::string old = "2 lq.pdf ";
-  struct Case {
-    const char* what;
-    void (*prepare)(const std::string& dir);
-  };
-  const Case cases[] = {
-      {"temporary name taken by a directory",
-       [](const std::string& dir) { mkdir((dir + "/tintora.cnf.new").c_str(), 0755); }},
-      {"writes fail",
-       [](const std::string& dir) { ASSERT_EQ(symlink("/dev/full", (dir + "/tintora.cnf.new").c_str()), 0); }},
-  };
-  for (const Case& c : cases) {
-    const std::string dir = cnfdir(old.c_str());
-    c.prepare(dir);
-    const session s = run("p 1 Enter Enter", dir);
-    ASSERT_EQ(s.status, 0) << c.what << ": " << s.err;
-    EXPECT_EQ(bytediff(old, readfile(dir + "/tintora.cnf")), "") << c.what;
-    struct stat st;
-    if (std::string(c.what) == "writes fail") {
-      EXPECT_NE(lstat((dir + "/tintora.cnf.new").c_str(), &st), 0) << "the temporary file is left behind";
-    }
-  }
-  // The message says that the file could not be written, and the resting message does not cover it.
   const std::string dir = cnfdir(old.c_str());
-  ASSERT_EQ(symlink("/dev/full", (dir + "/tintora.cnf.new").c_str()), 0);
-  EXPECT_EQ(run("p 1 Enter Enter", dir).text.at(0), msgline("Drive not ready", 'L'));
+  filelimited("p 1 Enter Enter", dir, 1);
+  EXPECT_EQ(bytediff(old, readfile(dir + "/tintora.cnf")), "");
+  EXPECT_EQ(names(dir), std::set<std::string>{"tintora.cnf"});
+  // The message says that the file could not be written, and the resting message does not cover it;
+  // shown here where a folder has the name.
+  const std::string folder = freshdir();
+  ASSERT_EQ(mkdir((folder + "/tintora.cnf").c_str(), 0755), 0);
+  EXPECT_EQ(run("p 1 Enter Enter", folder).text.at(0), msgline("Drive not ready", 'L'));
+  EXPECT_EQ(names(folder), std::set<std::string>{"tintora.cnf"});
 }
 
 TEST(Config, DumpsFollowTheFileThatPWrote) {

@@ -3,11 +3,13 @@
 #include "tests/harness.h"
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -56,13 +58,16 @@ std::string freshdir() {
   return dir;
 }
 
-session run(const std::string& script, const std::string& dir, const std::string& options, bool skiptitle) {
+namespace {
+
+session launch(const std::string& wrapper, const std::string& script, const std::string& dir,
+               const std::string& options, bool skiptitle) {
   session s;
   s.dir = dir.empty() ? freshdir() : dir;
   const std::string scriptpath = s.dir + "/.script";
   writefile(scriptpath, (skiptitle ? "Space\n" : "") + script + "\n");
   const std::string out = s.dir + "/.out";
-  const std::string cmd = std::string(REPLAY) + " --dir '" + s.dir + "' --raw '" + out + ".raw' --text '" + out +
+  const std::string cmd = wrapper + std::string(REPLAY) + " --dir '" + s.dir + "' --raw '" + out + ".raw' --text '" + out +
                           ".txt' --state '" + out + ".state' " + options + " '" + scriptpath + "' 2>'" + out +
                           ".err'";
   const int rc = std::system(cmd.c_str());
@@ -73,6 +78,37 @@ session run(const std::string& script, const std::string& dir, const std::string
   s.text = lines(readfile(out + ".txt"));
   s.state = readfile(out + ".state");
   return s;
+}
+
+}  // namespace
+
+session run(const std::string& script, const std::string& dir, const std::string& options, bool skiptitle) {
+  return launch("", script, dir, options, skiptitle);
+}
+
+session filelimited(const std::string& script, const std::string& dir, long bytes) {
+  rlimit old{}, limit{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  limit = old;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const auto oldsignal = std::signal(SIGXFSZ, SIG_IGN);
+  const session s = run(script, dir);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldsignal);
+  return s;
+}
+
+void unreadable(const std::string& path) {
+  chmod(path.c_str(), 0);
+  if (geteuid() == 0) {
+    const std::string dir = path.substr(0, path.rfind('/'));
+    if (chown(dir.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "cannot hand " << dir << " to nobody";
+  }
+}
+
+session unprivileged(const std::string& script, const std::string& dir) {
+  return launch(geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "", script, dir, "", true);
 }
 
 session checked(const std::string& keys, const std::string& dir) {

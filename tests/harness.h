@@ -29,6 +29,13 @@ std::string freshdir();
 // Runs the script (after the key that ends the title page) in dir; extra options go before the script.
 session run(const std::string& script, const std::string& dir = "", const std::string& options = "",
             bool skiptitle = true);
+// run() with every file the runner writes held to at most bytes (a limit it inherits; the signal
+// for going past it is ignored, so writes past it simply fail).
+session filelimited(const std::string& script, const std::string& dir, long bytes);
+// Makes the file at path one that the program may not read: mode 000 and, when the tests run as root
+// (who reads every file), the folder handed to nobody, as whom unprivileged() then runs the session.
+void unreadable(const std::string& path);
+session unprivileged(const std::string& script, const std::string& dir);
 // Runs keys in which a number of several digits stands for its digits typed one by one; a missing
 // screen or text line is filled in, so that the checks after it fail instead of reading past the end.
 session checked(const std::string& keys, const std::string& dir = "");

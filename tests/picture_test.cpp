@@ -304,33 +304,25 @@ TEST(PictureFile, LegendIsDrawnOverRecordsInTheLegendRows) {
 }
 
 TEST(PictureFile, FailedSaveKeepsTheOldFile) {
+  // Every write fails past 300,000 bytes, which the screen outputs of the runner stay within and the
+  // file of a busy picture does not.
   const std::string old = rec(1, 20, 3) + picend;
-  struct Case {
-    const char* what;
-    void (*prepare)(const std::string& dir);
-    const char* message;
-  };
-  const Case cases[] = {
-      // The temporary file cannot be created where a directory of its name stands.
-      {"temporary name taken by a directory", [](const std::string& dir) { mkdir((dir + "/pic.pcs.new").c_str(), 0755); },
-       "Can't open pic.pcs"},
-      // The temporary is created but every write fails: it leads to a device that is always full.
-      {"writes fail", [](const std::string& dir) { ASSERT_EQ(symlink("/dev/full", (dir + "/pic.pcs.new").c_str()), 0); },
-       "Can't write pic.pcs"},
-  };
-  for (const Case& c : cases) {
-    const std::string dir = freshdir();
-    writefile(dir + "/pic.pcs", old);
-    c.prepare(dir);
-    const session s = run("Enter Right Enter 4 Enter F5 \"pic\" Enter", dir);
-    ASSERT_EQ(s.status, 0) << c.what << ": " << s.err;
-    EXPECT_EQ(s.text[0], msgline(c.message, 'L')) << c.what;
-    EXPECT_EQ(bytediff(old, readfile(dir + "/pic.pcs")), "") << c.what;
-    struct stat st;
-    if (std::string(c.what) == "writes fail") {
-      EXPECT_NE(lstat((dir + "/pic.pcs.new").c_str(), &st), 0) << "the temporary file is left behind";
-    }
-  }
+  const std::string dir = freshdir();
+  writefile(dir + "/pic.pcs", old);
+  writefile(dir + "/busy.pcs", pcsof(busy(61)));
+  const session s = filelimited("F6 \"busy\" Enter F5 \"pic\" Enter", dir, 300000);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.text[0], msgline("Can't write pic.pcs", 'L'));
+  EXPECT_EQ(bytediff(old, readfile(dir + "/pic.pcs")), "");
+  EXPECT_EQ(names(dir), (std::set<std::string>{"busy.pcs", "pic.pcs"})) << "the temporary file is left behind";
+
+  // A folder of the name cannot be replaced by a file.
+  const std::string folder = freshdir();
+  ASSERT_EQ(mkdir((folder + "/pic.pcs").c_str(), 0755), 0);
+  const session f = run("Enter Right Enter 4 Enter F5 \"pic\" Enter", folder);
+  EXPECT_EQ(f.text[0], msgline("Can't open pic.pcs", 'L'));
+  EXPECT_EQ(names(folder), std::set<std::string>{"pic.pcs"});
+  EXPECT_EQ(names(folder + "/pic.pcs"), std::set<std::string>{});
 }
 
 TEST(PictureFile, ShortOrDamagedFileDrawsWhatItHolds) {

@@ -2,11 +2,10 @@
 // with streams built here from the picture, the ESC abort between bands, the readiness check of
 // printer 0, the routing to ports 2 and 3, and the messages when a file is missing or damaged.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <climits>
-#include <csignal>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 #include "pc/machine.h"
@@ -287,19 +286,23 @@ TEST(Printer, PrinterThatStopsTakingBytes) {
   // A printer that stops taking bytes in the middle of a grey dump: the sink may grow to 250,000 bytes
   // only (a file size limit that the runner inherits), so the dump stops there and gives up.
   const screen pic = busy(47);
-  const std::string dir = printdir(pic, "1 test.pdf ");
-  rlimit old{}, limit{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  limit = old;
-  limit.rlim_cur = 250000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const auto oldsignal = std::signal(SIGXFSZ, SIG_IGN);
-  const session s = run("F6 \"pic\" Enter F9 y wait:20000 Right", dir);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldsignal);
+  const session s = filelimited("F6 \"pic\" Enter F9 y wait:20000 Right", printdir(pic, "1 test.pdf "), 250000);
   EXPECT_EQ(bytediff(greystream(pic, mine).substr(0, 250000), lpt(s, 1)), "");
   EXPECT_EQ(s.text.at(0), msgline("Printer problem", 'L'));
   EXPECT_EQ(s.state, "row 11\ncolumn 1\nt 10\n");
+}
+
+TEST(Printer, SinkGivenTwiceIsRefused) {
+  // Which of the two was meant is not for the runner to guess: it says so and runs nothing.
+  for (const std::string opts : {"--lpt1 a --lpt1 b", "--lpt2=a --lpt2 b", "--lpt3 a --lpt3=a", "--lpt1 a --lpt1 a"}) {
+    const std::string dir = printdir(busy(3), "1 test.pdf ");
+    const session s = run("F6 \"pic\" Enter F9 n", dir, opts);
+    EXPECT_EQ(s.status, 2) << opts;
+    const std::string name = opts.substr(0, 6);
+    EXPECT_NE(s.err.find(name + " given twice"), std::string::npos) << opts << ": " << s.err;
+    EXPECT_TRUE(s.raw.empty()) << opts << ": the program ran";
+    EXPECT_EQ(names(dir), (std::set<std::string>{"pic.pcs", "test.pdf", "tintora.cnf"})) << opts;
+  }
 }
 
 TEST(Printer, MissingOrDamagedFilesPrintNothing) {
@@ -333,6 +336,14 @@ TEST(Printer, MissingOrDamagedFilesPrintNothing) {
       {"three codes, grey", "1 test.pdf ", "41 42 43", "y", invalidpdf, false},
       {"no line end, other white space", "1\ttest.pdf", "41\n42\r\n43\t44", "n", "Line mode", true},
       {"name of 39 characters", "1 " + long39 + " ", "", "n", "Line mode", true},
+      // Numbers that an int does not hold are no port, not a port the C library would wrap them to.
+      {"port past any number", "99999999999999999999 test.pdf ", "41 42 43 44", "n", invalidcnf, false},
+      {"port that wraps to 1", "4294967297 test.pdf ", "41 42 43 44", "n", invalidcnf, false},
+      {"port that wraps to 2", "4294967298 test.pdf ", "41 42 43 44", "y", invalidcnf, false},
+      {"port that wraps to -1", "-4294967297 test.pdf ", "41 42 43 44", "n", invalidcnf, false},
+      {"port past the int", "2147483648 test.pdf ", "41 42 43 44", "n", invalidcnf, false},
+      {"port below the int", "-2147483649 test.pdf ", "41 42 43 44", "n", invalidcnf, false},
+      {"port at the int's bottom", "-2147483648 test.pdf ", "41 42 43 44", "n", invalidcnf, false},
   };
   const screen pic = busy(29);
   for (const Case& c : cases) {
@@ -343,6 +354,7 @@ TEST(Printer, MissingOrDamagedFilesPrintNothing) {
     ASSERT_EQ(s.status, 0) << c.what << ": " << s.err;
     const std::string want = !c.prints ? "" : *c.answer == 'y' ? greystream(pic, mine) : monostream(pic, mine);
     EXPECT_EQ(bytediff(want, lpt(s, 1)), "") << c.what;
+    EXPECT_EQ(lpt(s, 2) + lpt(s, 3), "") << c.what;
     EXPECT_EQ(s.text[0], msgline(c.line, 'L')) << c.what;
     // The crosshair is back in every case.
     for (auto [x, y] : crosshair(1, 1)) EXPECT_EQ(s.pixel(x, y), crosscolour(pic)) << c.what;
