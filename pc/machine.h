@@ -57,6 +57,10 @@ extern std::uint32_t clock;
 // Printer sinks: where the bytes of BIOS printers 0-2 go (appended), and a forced busy printer 0.
 extern std::array<std::string, 3> lptpath;
 extern bool printerbusy;
+// True while a printer refuses bytes because of its sink on the host (a pipe or device that is full,
+// a pipe with no reader): only the world outside decides when it takes them, so a front end with a
+// virtual clock lets a printer wait pass in real time then.
+bool sinkwaiting();
 // Folders of the printer definitions installed with the program, searched in order.
 extern std::vector<std::string> printerdirs;
 

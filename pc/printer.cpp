@@ -1,7 +1,19 @@
-// BIOS printers 0-2: each sends its bytes, in order, to its sink (a file appended to, or a device).
-// A sink that cannot be opened or written reports busy with an I/O error, as an off-line printer does.
+// BIOS printers 0-2: each sends its bytes, in order, to its sink: a file appended to, or a device or
+// pipe. No sink ever keeps the program waiting. Devices and pipes are opened and written without
+// blocking, and one that cannot take a byte now reports busy, as a printer does while its buffer is
+// full; a pipe that nobody reads is a printer switched off, busy and looked at again at every byte.
+// A sink that cannot be opened or written at all reports busy with an I/O error, as an off-line
+// printer does.
 #include "pc/printer.h"
-#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <vector>
 #include "pc/machine.h"
 
 namespace pc {
@@ -11,49 +23,214 @@ bool printerbusy = false;
 
 namespace {
 
-std::array<std::FILE*, 3> sink{};
-std::array<bool, 3> failed{};
+constexpr std::size_t FILEBLOCK = 4096;  // bytes gathered for a file before they are written
 
-std::FILE* opensink(int printer) {
-  if (!sink[printer] && !failed[printer]) {
-    sink[printer] = std::fopen(lptpath[printer].c_str(), "ab");
-    if (!sink[printer]) failed[printer] = true;
+struct sink {
+  int fd = -1;
+  bool file = false;     // an ordinary file: it takes every byte, so bytes are gathered in blocks
+  bool pipe = false;
+  bool failed = false;   // could not be opened or written: busy until the printers are reset
+  bool blocked = false;  // a device or pipe that did not take all it was given
+  bool waiting = false;  // refused the last byte offered, for now: full, or a pipe with no reader
+  // Bytes taken and not yet in the sink. A pipe makes room only a whole page at a time, however
+  // steadily it is read; so that a slowly read pipe takes bytes as steadily as it is read, the
+  // printer then takes as many bytes as the reader has taken from the pipe since it was full, and
+  // holds them until the pipe has room.
+  std::vector<std::uint8_t> held;
+  std::size_t room = 0;    // bytes the printer may still hold that way
+  std::size_t inpipe = 0;  // bytes in the pipe when last looked, while blocked
+};
+
+std::array<sink, 3> sinks;
+
+bool open(sink& s, int printer) {
+  if (s.fd >= 0) return true;
+  if (s.failed) return false;
+  const int fd = ::open(lptpath[printer].c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    s.failed = fd >= 0 || errno != ENXIO;  // ENXIO: a pipe with no reader yet
+    return false;
   }
-  return sink[printer];
+  s.fd = fd;
+  s.file = S_ISREG(st.st_mode);
+  s.pipe = S_ISFIFO(st.st_mode);
+  s.blocked = false;
+  s.room = 0;
+  // A reader that goes away leaves a write failing, not the program ended.
+  if (!s.file) std::signal(SIGPIPE, SIG_IGN);
+  return true;
 }
 
-// A sink that failed stays failed (busy) until the printers are reset.
-void drop(int printer) {
-  std::fclose(sink[printer]);
-  sink[printer] = nullptr;
-  failed[printer] = true;
+// The pipe is read no more: a printer switched off until a reader comes. What it holds stays.
+void unplug(sink& s) {
+  ::close(s.fd);
+  s.fd = -1;
+}
+
+void fail(sink& s) {
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = -1;
+  s.failed = true;
+  s.held.clear();
+}
+
+// The room that the reader of a blocked pipe has made since the pipe was last looked at.
+void look(sink& s) {
+  int left = 0;
+  if (!s.pipe || s.fd < 0 || ioctl(s.fd, FIONREAD, &left) != 0 || left < 0) return;
+  const std::size_t now = static_cast<std::size_t>(left);
+  if (now < s.inpipe) s.room += s.inpipe - now;
+  s.inpipe = now;
+}
+
+// Hands the sink what it takes of count bytes without waiting: how many, or -1 when it failed.
+long give(sink& s, const std::uint8_t* bytes, std::size_t count) {
+  std::size_t done = 0;
+  bool full = false;
+  while (done < count) {
+    const ssize_t n = ::write(s.fd, bytes + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      full = true;
+      break;
+    }
+    if (n < 0 && errno == EPIPE) {
+      unplug(s);
+      break;
+    }
+    fail(s);
+    return -1;
+  }
+  if (full && !s.blocked) {  // from here on, what the reader takes is counted
+    s.blocked = true;
+    s.inpipe = 0;
+    look(s);
+    s.room = 0;
+  } else if (s.blocked) {
+    s.inpipe += done;
+  }
+  return static_cast<long>(done);
+}
+
+// Passes on what the printer holds, as far as the sink takes it now.
+void pass(sink& s) {
+  if (s.fd < 0 || s.held.empty()) return;
+  const long n = give(s, s.held.data(), s.held.size());
+  if (n > 0) s.held.erase(s.held.begin(), s.held.begin() + n);
+  if (s.held.empty() && n > 0 && s.fd >= 0) s.blocked = false;
+}
+
+// Writes what a file's printer has gathered; a file that takes less than all is full.
+void write(sink& s) {
+  if (s.held.empty()) return;
+  const long n = give(s, s.held.data(), s.held.size());
+  if (n >= 0 && static_cast<std::size_t>(n) < s.held.size()) fail(s);
+  s.held.clear();
+}
+
+// Whether the printer takes a byte now.
+bool ready(sink& s, int printer) {
+  if (!open(s, printer)) return false;
+  if (s.file || (!s.blocked && s.held.empty())) return true;
+  pass(s);
+  if (s.fd < 0) return false;
+  if (!s.blocked) return true;
+  look(s);
+  if (s.room > 0) return true;
+  if (!s.held.empty()) return false;
+  pollfd p{s.fd, POLLOUT, 0};
+  if (::poll(&p, 1, 0) < 0) return false;
+  if (p.revents & (POLLERR | POLLHUP)) {
+    unplug(s);
+    return false;
+  }
+  return (p.revents & POLLOUT) != 0;
+}
+
+// Takes the byte: false when the printer cannot take it now.
+bool take(sink& s, std::uint8_t byte) {
+  if (s.file) {
+    s.held.push_back(byte);
+    if (s.held.size() >= FILEBLOCK) write(s);
+    return !s.failed;
+  }
+  if (s.held.empty()) {
+    const long n = give(s, &byte, 1);
+    if (n == 1) {
+      s.blocked = false;
+      return true;
+    }
+    if (n < 0) return false;
+  }
+  if (s.fd < 0 || s.room == 0) return false;
+  s.held.push_back(byte);
+  s.room--;
+  return true;
 }
 
 }  // namespace
 
-void closeprinters() {
-  for (int i = 0; i < 3; i++) {
-    if (sink[i]) std::fclose(sink[i]);
-    sink[i] = nullptr;
-    failed[i] = false;
-  }
-}
-
 std::uint8_t biosprint(int command, std::uint8_t byte, int printer) {
   if (printer < 0 || printer > 2) return PRN_TIMEOUT | PRN_IOERROR;  // no such adapter
   if (printer == 0 && printerbusy) return PRN_SELECTED | PRN_IOERROR;
-  std::FILE* f = opensink(printer);
-  if (!f) return PRN_IOERROR;
-  if (command == PRN_PRINT && std::fputc(byte, f) == EOF) {
-    drop(printer);
-    return PRN_IOERROR;
+  sink& s = sinks[printer];
+  const bool now = ready(s, printer);
+  s.waiting = !now && !s.failed;
+  const std::uint8_t busy = s.failed || s.fd < 0 ? PRN_IOERROR : PRN_SELECTED;
+  if (!now) return command == PRN_PRINT ? busy | PRN_TIMEOUT : busy;
+  if (command == PRN_PRINT && !take(s, byte)) {
+    s.waiting = !s.failed;
+    return (s.failed ? PRN_IOERROR : PRN_SELECTED) | PRN_TIMEOUT;
   }
   return PRN_NOTBUSY | PRN_SELECTED;
 }
 
+bool sinkwaiting() {
+  for (const sink& s : sinks)
+    if (s.waiting) return true;
+  return false;
+}
+
 void flushprinters() {
-  for (int i = 0; i < 3; i++)
-    if (sink[i] && std::fflush(sink[i]) != 0) drop(i);
+  for (sink& s : sinks)
+    if (s.file)
+      write(s);
+    else
+      pass(s);
+}
+
+void closeprinters() {
+  flushprinters();
+  // What a pipe's printer still holds goes on while the pipe is being read, and is given up ten
+  // seconds after its reader last took anything.
+  for (sink& s : sinks) {
+    timespec last{};
+    clock_gettime(CLOCK_MONOTONIC, &last);
+    while (s.fd >= 0 && !s.held.empty()) {
+      const std::size_t held = s.held.size(), room = s.room;
+      pass(s);
+      look(s);
+      timespec now{};
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if (s.held.size() < held || s.room > room)
+        last = now;
+      else if (now.tv_sec - last.tv_sec >= 10)
+        break;
+      if (s.fd < 0) break;
+      pollfd p{s.fd, POLLOUT, 0};
+      ::poll(&p, 1, 50);
+    }
+  }
+  for (sink& s : sinks) {
+    if (s.fd >= 0) ::close(s.fd);
+    s = sink();
+  }
 }
 
 }  // namespace pc

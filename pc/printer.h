@@ -15,6 +15,7 @@ constexpr std::uint8_t PRN_IOERROR = 0x08;  // status bit 3: I/O error
 constexpr std::uint8_t PRN_TIMEOUT = 0x01;  // status bit 0: time-out
 
 // Called by status and putout: command PRN_PRINT or PRN_STATUS for printer 0-2; returns the status byte (AH).
+// PRN_PRINT sets PRN_TIMEOUT when the printer did not take the byte: busy, off-line or failed.
 std::uint8_t biosprint(int command, std::uint8_t byte, int printer);
 
 }  // namespace pc

@@ -8,7 +8,7 @@ namespace pc {
 void delay(int ms);
 // Called by the printer wait: the program's clock in milliseconds since start.
 std::uint32_t ticks();
-// Called by the printer wait while printer 0 is busy: lets ms pass without reading the keyboard.
+// Called by the printer wait while a printer is busy: lets ms pass without reading the keyboard.
 void idle(int ms);
 
 }  // namespace pc

@@ -9,19 +9,24 @@ bool stalled = false;
 
 std::uint8_t status() { return pc::biosprint(pc::PRN_STATUS, 0, 0) & pc::PRN_NOTBUSY; }
 
-// The wait follows printer 0 whatever printer takes the byte. A printer that stays busy for ten
-// seconds stalls the dump: nothing more is sent until the next dump starts.
+// The wait follows printer 0 whatever printer takes the byte; a byte that the printer it goes to did
+// not take (the time-out bit) is offered again, so that no byte of a dump is lost to a slow printer.
+// A printer that stays busy or keeps refusing the byte for ten seconds stalls the dump: nothing
+// more is sent until the next dump starts.
 std::uint8_t putout(std::uint8_t character, int port) {
   if (stalled) return 0;
   const std::uint32_t start = pc::ticks();
-  while (status() == 0) {
+  for (;;) {
+    if (status() != 0) {
+      const std::uint8_t result = pc::biosprint(pc::PRN_PRINT, character, port);
+      if (!(result & pc::PRN_TIMEOUT)) return result;
+    }
     if (pc::ticks() - start >= 10000) {
       stalled = true;
       return 0;
     }
     pc::idle(50);
   }
-  return pc::biosprint(pc::PRN_PRINT, character, port);
 }
 
 }  // namespace tintora

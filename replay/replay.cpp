@@ -1,5 +1,6 @@
 // tintora-replay: runs the program from its start on the keys of a script, with a virtual clock,
 // and writes the screen, the text cells and the cursor state when the script is used up.
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -123,7 +124,11 @@ void fe_delay(int) {
   if (next >= items.size() && !keywaiting()) finish();
 }
 
-void fe_idle(int) {}
+// The program's clock runs on at once, unless the printer waits for a sink on the host: that takes
+// the time it takes.
+void fe_idle(int ms) {
+  if (sinkwaiting()) usleep(static_cast<useconds_t>(ms) * 1000);
+}
 
 }  // namespace pc
 

@@ -86,6 +86,10 @@ session run(const std::string& script, const std::string& dir, const std::string
   return launch("", script, dir, options, skiptitle);
 }
 
+session within(int seconds, const std::string& script, const std::string& dir, const std::string& options) {
+  return launch("timeout -k 5 " + std::to_string(seconds) + " ", script, dir, options, true);
+}
+
 session filelimited(const std::string& script, const std::string& dir, long bytes) {
   rlimit old{}, limit{};
   getrlimit(RLIMIT_FSIZE, &old);

@@ -1,12 +1,19 @@
 // Printing through F9: the byte streams of the monochrome and grey-shade dumps, compared to the byte
 // with streams built here from the picture, the ESC abort between bands, the readiness check of
-// printer 0, the routing to ports 2 and 3, and the messages when a file is missing or damaged.
+// printer 0, the routing to ports 2 and 3, printers on pipes that are read slowly or not at all, and
+// the messages when a file is missing or damaged.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 #include "pc/machine.h"
 #include "print/print.h"
@@ -63,6 +70,34 @@ std::string printdir(const screen& pic, const std::string& cnf, const std::strin
 
 // What the printers of a session received; a printer never used may have an empty file or none.
 std::string lpt(const session& s, int n) { return readfile(s.dir + "/lpt" + std::to_string(n) + ".prn"); }
+
+// A named pipe as a printer's sink, made in dir, and the test as its reader when it has one: opened
+// without waiting for the writer and cut down to one page, so that a dump fills it.
+struct pipeprinter {
+  std::string path;
+  int fd = -1;
+  pipeprinter(const std::string& dir, bool reader) : path(dir + "/p.fifo") {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    if (!reader) return;
+    fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_SETPIPE_SZ, 4096), 4096);
+  }
+  ~pipeprinter() {
+    if (fd >= 0) close(fd);
+  }
+  // What the pipe holds now, up to n bytes.
+  std::string take(std::size_t n = SIZE_MAX) {
+    std::string out;
+    char b[4096];
+    while (out.size() < n) {
+      const ssize_t got = read(fd, b, std::min(sizeof b, n - out.size()));
+      if (got <= 0) break;
+      out.append(b, static_cast<std::size_t>(got));
+    }
+    return out;
+  }
+};
 
 // The colour of a crosshair at plane (1, 1) over the picture: red over green or cyan, else green.
 int crosscolour(const screen& pic) { return overlaycolour(pic[sy(1) * 640 + sx(1)]); }
@@ -253,8 +288,9 @@ TEST(Printer, PortsTwoAndThreeReceiveTheBytesWhilePrinterZeroIsAsked) {
       {"3 test.pdf ", "", 3, "Line mode"},
       {"2 test.pdf ", "--printer-busy", 0, "Printer problem"},
       {"3 test.pdf ", "--printer-busy", 0, "Printer problem"},
-      // Printer 1 that cannot take bytes does not stop a dump: only printer 0 is waited for.
-      {"2 test.pdf ", "--lpt2 /dev/full", 0, "Line mode"},
+      // Printer 1 or 2 that cannot take bytes ends the dump after ten seconds, as printer 0 does.
+      {"2 test.pdf ", "--lpt2 /dev/full", 0, "Printer problem"},
+      {"3 test.pdf ", "--lpt3 /nonexistent/folder/printer", 0, "Printer problem"},
   };
   for (const Case& c : cases) {
     const session s = run("F6 \"pic\" Enter F9 n", printdir(pic, c.cnf), c.options);
@@ -303,6 +339,70 @@ TEST(Printer, SinkGivenTwiceIsRefused) {
     EXPECT_TRUE(s.raw.empty()) << opts << ": the program ran";
     EXPECT_EQ(names(dir), (std::set<std::string>{"pic.pcs", "test.pdf", "tintora.cnf"})) << opts;
   }
+}
+
+TEST(Printer, PipeWithNoReaderIsAPrinterSwitchedOff) {
+  // Nobody reads the pipe: the readiness check finds printer 0 busy at once, whatever the answer,
+  // and the program goes on, Esc y included.
+  for (const char* keys : {"F9 Esc Right", "F9 n Right", "F9 y Right"}) {
+    const std::string dir = printdir(busy(3), "1 test.pdf ");
+    const pipeprinter p(dir, false);
+    const session s = within(60, std::string("F6 \"pic\" Enter ") + keys, dir, "--lpt1 " + p.path);
+    ASSERT_EQ(s.status, 0) << keys << ": " << s.err;
+    EXPECT_EQ(s.state, "row 11\ncolumn 1\nt 10\n") << keys;
+    EXPECT_EQ(s.text[0], msgline("Printer problem", 'L')) << keys;
+  }
+  const std::string dir = printdir(busy(3), "1 test.pdf ");
+  const pipeprinter p(dir, false);
+  const session s = within(60, "F6 \"pic\" Enter F9 n Esc y Right", dir, "--lpt1 " + p.path);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(harness::diff(s.raw, screen(640 * 350, 0)), "") << "the program ended in text mode";
+  EXPECT_NE(s.err.find("1 keys left"), std::string::npos) << s.err;
+}
+
+TEST(Printer, PipeThatIsNeverReadEndsTheDumpAfterTenSeconds) {
+  // The pipe takes its one page; then the dump waits its ten seconds, says so, and the next key is
+  // read as always.
+  const screen pic = busy(37);
+  const std::string dir = printdir(pic, "1 test.pdf ");
+  pipeprinter p(dir, true);
+  const session s = within(60, "F6 \"pic\" Enter F9 y wait:20000 Right", dir, "--lpt1 " + p.path);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.text.at(0), msgline("Printer problem", 'L'));
+  EXPECT_EQ(s.state, "row 11\ncolumn 1\nt 10\n");
+  const std::string got = p.take();
+  EXPECT_EQ(got.size(), 4096u);
+  EXPECT_EQ(bytediff(greystream(pic, mine).substr(0, got.size()), got), "");
+}
+
+TEST(Printer, SlowlyReadPipeGetsTheWholeDump) {
+  // Twelve seconds at 100 bytes a second, longer than the dump waits for a printer that takes
+  // nothing, then as fast as the bytes come.
+  const screen pic = busy(41);
+  const std::string dir = printdir(pic, "1 test.pdf ");
+  pipeprinter p(dir, true);
+  std::atomic<bool> done{false};
+  session s;
+  std::thread runner([&] {
+    s = within(120, "F6 \"pic\" Enter F9 n", dir, "--lpt1 " + p.path);
+    done = true;
+  });
+  std::string got;
+  for (int i = 0; i < 12 && !done; i++) {
+    got += p.take(100);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  for (;;) {
+    const bool over = done;
+    const std::string more = p.take();
+    got += more;
+    if (over && more.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  runner.join();
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(s.text.at(0), msgline("Line mode", 'L'));
+  EXPECT_EQ(bytediff(monostream(pic, mine), got), "");
 }
 
 TEST(Printer, MissingOrDamagedFilesPrintNothing) {

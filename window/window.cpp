@@ -249,9 +249,9 @@ void fe_wait() {
 }
 
 void fe_poll() {
-  window::stale = true;
   window::drain();
   if (SDL_GetTicks64() - window::shown >= window::frame) window::show();
+  window::stale = true;  // the program runs on, and what it draws before it next waits must be shown then
 }
 
 void fe_delay(int ms) {

@@ -1,6 +1,8 @@
 // The window, driven as a user drives it: a private X server, keys through xdotool, and what the
 // window shows read back from the X screen and held against tintora-replay on the same keys.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -324,6 +326,28 @@ TEST_F(Window, ClosingAsksBeforeTheProgramEnds) {
 }
 
 // Without a display the window says at once where to turn instead.
+// A printer on a pipe that is never read: the dump waits its ten seconds, and the window shows
+// "Printer problem" then, without a key to wake it, as the runner shows it for a printer busy from
+// the start; ESC y still ends the program.
+TEST_F(Window, PrinterThatTakesNothingIsReportedAtOnce) {
+  const std::string fifo = dir + "/p.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
+  open({"--lpt1", fifo});
+  press({{"space", "Space"}, {"F9", "F9"}, {"y", "y"}});
+  writefile(dir + "/busy.txt", "Space F9 y");
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--printer-busy", "--raw", dir + "/busy.raw", dir + "/busy.txt"}, {}, 60, &out, &errors), 0)
+      << errors;
+  const std::string raw = readfile(dir + "/busy.raw");
+  EXPECT_EQ(showing(std::vector<std::uint8_t>(raw.begin(), raw.end())), "");
+  leave();
+  close(reader);
+}
+
 TEST(WindowWithoutDisplay, ExitsAtOnceNamingTheReplay) {
   std::string out, err;
   const int status =
