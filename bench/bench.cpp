@@ -4,8 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 #include "files/files.h"
 #include "loop/loop.h"
@@ -395,6 +397,53 @@ void BM_GreyDump_Baseline(benchmark::State& state) {
   for (auto _ : state) onecall("baseline.prn", 257536);
 }
 BENCHMARK(BM_GreyDump_Baseline)->Unit(benchmark::kMillisecond);
+
+// A printer on a pipe that a reader drains as fast as it can: every byte goes to the pipe on its
+// own, without waiting, so that what the printer took is in the pipe whatever happens next.
+struct drainedpipe {
+  int fd[2] = {-1, -1};
+  std::thread reader;
+  std::size_t got = 0;
+  drainedpipe() {
+    if (pipe(fd) != 0) std::abort();
+    reader = std::thread([this] {
+      std::vector<char> b(65536);
+      for (ssize_t n; (n = read(fd[0], b.data(), b.size())) > 0;) got += static_cast<std::size_t>(n);
+    });
+  }
+  ~drainedpipe() {
+    close(fd[1]);
+    reader.join();
+    close(fd[0]);
+  }
+};
+
+void BM_GreyDumpToPipe(benchmark::State& state) {
+  graphics();
+  everypixel(0);
+  tintora::drawoval(0, 0, 150, 13);
+  printerset();
+  drainedpipe p;
+  pc::lptpath[0] = "/proc/self/fd/" + std::to_string(p.fd[1]);
+  for (auto _ : state) {
+    tintora::printclr();
+    pc::flushprinters();
+  }
+  pc::closeprinters();
+}
+BENCHMARK(BM_GreyDumpToPipe)->Unit(benchmark::kMillisecond);
+
+void BM_GreyDumpToPipe_Baseline(benchmark::State& state) {
+  drainedpipe p;
+  const std::vector<char> bytes(257536, 0x55);
+  for (auto _ : state)
+    for (std::size_t at = 0; at < bytes.size();) {
+      const ssize_t n = write(p.fd[1], bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at));
+      if (n <= 0) std::abort();
+      at += static_cast<std::size_t>(n);
+    }
+}
+BENCHMARK(BM_GreyDumpToPipe_Baseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
