@@ -93,7 +93,8 @@ int take(int slot, openfile f) {
 // A new file of its own beside name for the new contents until they are complete: created
 // exclusively, under a name that no file has yet, so that nothing already lying there (a link to
 // somewhere else, a user's own file) is written through or replaced. It takes the old file's
-// permissions, which it is to keep.
+// permissions, which it is to keep, but always lets its owner read it: the program must be able to
+// read back what it saved.
 int freshfile(const std::string& name, std::string& temporary) {
   static unsigned serial = 0;
   struct stat old;
@@ -107,7 +108,7 @@ int freshfile(const std::string& name, std::string& temporary) {
     temporary = name + suffix.data();
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      if (replacing) fchmod(fd, old.st_mode & 0777);
+      if (replacing) fchmod(fd, (old.st_mode & 0777) | S_IRUSR);
       return fd;
     }
     if (errno != EEXIST) break;
@@ -150,8 +151,13 @@ int doscreate(const char* name) {
   f.writing = true;
   f.name = lookup(name);
   if (disk == drive::host) {
+    // No file replaces a folder, and none a read-only file: DOS refuses to create over one, and a
+    // file that no one may write is as near to one as the host has.
     struct stat st;
-    if (lstat(f.name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return -DOS_DENIED;  // no file replaces a folder
+    if (lstat(f.name.c_str(), &st) == 0 &&
+        (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && (access(f.name.c_str(), W_OK) != 0 ||
+                                                        !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))))))
+      return -DOS_DENIED;
     f.fd = freshfile(f.name, f.temporary);
     if (f.fd < 0) return -DOS_DENIED;
   }

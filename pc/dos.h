@@ -22,7 +22,8 @@ int dosopen(const char* name);
 // Function 3Ch, called by the saves: a new empty file of that name for writing (an existing file of
 // the name in any case is the one replaced). The old file stays as it was until dosclose, and stays
 // for good when any write fails, so a failed save never costs the old file.
-// Returns a handle, or -DOS_DENIED when the new file cannot be made or a folder has the name.
+// Returns a handle, or -DOS_DENIED when the new file cannot be made, a folder has the name, or the
+// old file is read-only (no one, or not this user, may write it).
 int doscreate(const char* name);
 
 // Function 3Fh: reads up to count bytes into buffer. Returns how many (0 at the end of the file), or

@@ -18,12 +18,13 @@ struct saving {
   const char* what;
   const char* keys;
   const char* file;
-  const char* line;  // the message they end with
+  const char* line;     // the message they end with
+  const char* refused;  // the message when the file cannot be replaced
 };
 const saving savings[] = {
-    {"picture", "Enter Right Enter 4 Enter F5 \"f\" Enter", "f.pcs", "File saved"},
-    {"block", "Enter Right Enter 4 Enter F7 Enter Enter \"f\" Enter", "f.cat", "Block saved"},
-    {"configuration", "p 2 Enter \"lq\" Enter", "tintora.cnf", "Line mode"},
+    {"picture", "Enter Right Enter 4 Enter F5 \"f\" Enter", "f.pcs", "File saved", "Can't open f.pcs"},
+    {"block", "Enter Right Enter 4 Enter F7 Enter Enter \"f\" Enter", "f.cat", "Block saved", "Can't open f.cat"},
+    {"configuration", "p 2 Enter \"lq\" Enter", "tintora.cnf", "Line mode", "Drive not ready"},
 };
 
 bool ordinary(const std::string& path) {
@@ -77,18 +78,25 @@ TEST(Saving, NothingBesideTheFileIsWrittenThroughOrReplaced) {
   }
 }
 
-TEST(Saving, ReplacedFileKeepsItsPermissions) {
-  for (const saving& c : savings) {
-    const std::string dir = freshdir();
-    writefile(dir + "/" + c.file, "old");
-    ASSERT_EQ(chmod((dir + "/" + c.file).c_str(), 0604), 0);
-    const session s = run(c.keys, dir);
-    ASSERT_EQ(s.status, 0) << c.what << ": " << s.err;
-    struct stat st;
-    ASSERT_EQ(stat((dir + "/" + c.file).c_str(), &st), 0) << c.what;
-    EXPECT_EQ(st.st_mode & 0777, 0604u) << c.what;
-    EXPECT_NE(readfile(dir + "/" + c.file), "old") << c.what;
-  }
+TEST(Saving, ReplacedFileKeepsItsPermissionsAndAReadOnlyFileIsNotReplaced) {
+  // A file that no one may write is read-only, as DOS knows it, and a save does not replace it.
+  const struct {
+    mode_t before, after;  // after 0: refused
+  } modes[] = {{0604, 0604}, {0640, 0640}, {0220, 0620}, {0444, 0}, {0, 0}};
+  for (const saving& c : savings)
+    for (const auto& m : modes) {
+      const std::string dir = freshdir();
+      writefile(dir + "/" + c.file, "old");
+      ASSERT_EQ(chmod((dir + "/" + c.file).c_str(), m.before), 0);
+      const session s = run(c.keys, dir);
+      ASSERT_EQ(s.status, 0) << c.what << ": " << s.err;
+      EXPECT_EQ(s.text[0], msgline(m.after ? c.line : c.refused, 'L')) << c.what << " of mode " << m.before;
+      struct stat st;
+      ASSERT_EQ(stat((dir + "/" + c.file).c_str(), &st), 0) << c.what;
+      EXPECT_EQ(st.st_mode & 0777, m.after ? m.after : m.before) << c.what << " of mode " << m.before;
+      EXPECT_EQ(readfile(dir + "/" + c.file) == "old", !m.after) << c.what << " of mode " << m.before;
+      EXPECT_EQ(names(dir), std::set<std::string>{c.file}) << c.what << " of mode " << m.before;
+    }
 }
 
 TEST(Reading, FileThatCannotBeReadSaysSoAndChangesNothing) {

@@ -358,6 +358,16 @@ TEST(Printer, PipeWithNoReaderIsAPrinterSwitchedOff) {
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(harness::diff(s.raw, screen(640 * 350, 0)), "") << "the program ended in text mode";
   EXPECT_NE(s.err.find("1 keys left"), std::string::npos) << s.err;
+
+  // On port 3 the readiness check asks printer 0, which is ready; the dump then waits its ten
+  // seconds for the pipe of port 3 and says so.
+  const std::string third = printdir(busy(3), "3 test.pdf ");
+  const pipeprinter q(third, false);
+  const session t = within(60, "F6 \"pic\" Enter F9 n wait:20000 Right", third, "--lpt3 " + q.path);
+  ASSERT_EQ(t.status, 0) << t.err;
+  EXPECT_EQ(t.text[0], msgline("Printer problem", 'L'));
+  EXPECT_EQ(t.state, "row 11\ncolumn 1\nt 10\n");
+  EXPECT_EQ(lpt(t, 1), "");
 }
 
 TEST(Printer, PipeThatIsNeverReadEndsTheDumpAfterTenSeconds) {
