@@ -39,15 +39,8 @@ void brestore(i16 x1, i16 y1) {
   }
   std::array<char, 20> name{};
   filename(".cat", name);
-  const int f = ropen(name.data());
-  if (f == -pc::DOS_DENIED) {
-    cantread(BLANKW, name.data());
-    return;
-  }
-  if (f < 0) {
-    say(BLANKW, "File not found");
-    return;
-  }
+  const int f = ropen(name.data(), BLANKW);
+  if (f < 0) return;
   std::array<std::uint8_t, 2> header{};
   if (pc::dosread(f, header.data(), 2) != 2) {
     pc::dosclose(f);

@@ -18,7 +18,9 @@ void wrecord(i16 x, i16 y, i16 color);  // one pixels record
 bool wclose();                 // every write checked; only then does the new file replace name
 void wdone(const char* saved, const char* name);  // wclose, then the saved message or "Can't write"
 void shortfile(const char* name);  // the message for a file that ends before its end record
-int ropen(const char* name);   // a DOS handle on the file of that name in any case, or negative if none
+// A DOS handle on the file of that name in any case; negative when there is none that can be read,
+// after "File not found", or "Can't read NAME" for one that is there, padded to width.
+int ropen(const char* name, int width);
 bool onscreen(int x, int y);   // within the 640 x 350 screen
 // Draws the records of the open file at screen (left + x, bottom + ydir * y) up to the terminator;
 // false when the file ends before it.

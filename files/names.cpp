@@ -71,7 +71,14 @@ void wdone(const char* saved, const char* name) {
 
 void shortfile(const char* name) { say(BLANKW, "File %s ends before its end record", name); }
 
-int ropen(const char* name) { return pc::dosopen(name); }
+int ropen(const char* name, int width) {
+  const int f = pc::dosopen(name);
+  if (f == -pc::DOS_DENIED)
+    cantread(width, name);
+  else if (f < 0)
+    say(width, "File not found");
+  return f;
+}
 
 bool onscreen(int x, int y) { return x >= 0 && x < 640 && y >= 0 && y < 350; }
 

@@ -33,15 +33,8 @@ void frestore() {
   }
   std::array<char, 20> name{};
   filename(".pcs", name);
-  const int f = ropen(name.data());
-  if (f == -pc::DOS_DENIED) {
-    cantread(60, name.data());
-    return;
-  }
-  if (f < 0) {
-    say(60, "File not found");
-    return;
-  }
+  const int f = ropen(name.data(), 60);
+  if (f < 0) return;
   clscreen();
   funcline();
   const bool done = drawrecords(f, 0, 0, 1);

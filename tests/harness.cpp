@@ -106,7 +106,9 @@ session filelimited(const std::string& script, const std::string& dir, long byte
 void unreadable(const std::string& path) {
   chmod(path.c_str(), 0);
   if (geteuid() == 0) {
+    // nobody must reach the folder, whatever the mask its parent was made with.
     const std::string dir = path.substr(0, path.rfind('/'));
+    chmod(dir.substr(0, dir.rfind('/')).c_str(), 0755);
     if (chown(dir.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "cannot hand " << dir << " to nobody";
   }
 }
