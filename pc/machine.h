@@ -56,7 +56,7 @@ void clearkeys();
 extern void (*keytap)(std::uint8_t code);
 
 // Program clock in ms; advanced by delay and idle.
-extern std::uint32_t clock;
+extern std::uint64_t clock;
 
 // Printer sinks: where the bytes of BIOS printers 0-2 go (appended), and a forced busy printer 0.
 extern std::array<std::string, 3> lptpath;
