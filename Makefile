@@ -51,7 +51,7 @@ bench: build
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
 	cmake --build $(FUZZ) -j$(JOBS)
-	for t in picture block config printer; do \
+	for t in picture block config printer script; do \
 	  mkdir -p $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t; \
 	  $(FUZZ)/fuzz/fuzz-$$t -max_total_time=$(FUZZTIME) -timeout=10 $$(cat $(CURDIR)/fuzz/$$t.flags 2>/dev/null) \
 	    $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t \

@@ -45,9 +45,9 @@ inline void setbit(int x, int y, int color) {
   const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
   for (int i = 0; i < 4; i++) {
     if (color & (1 << i))
-      pc::plane[i][offset] |= bit;
+      pc::vram[offset][i] |= bit;
     else
-      pc::plane[i][offset] &= static_cast<std::uint8_t>(~bit);
+      pc::vram[offset][i] &= static_cast<std::uint8_t>(~bit);
   }
 }
 
@@ -56,7 +56,7 @@ inline int getbit(int x, int y) {
   const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
   int c = 0;
   for (int i = 0; i < 4; i++)
-    if (pc::plane[i][offset] & bit) c |= 1 << i;
+    if (pc::vram[offset][i] & bit) c |= 1 << i;
   return c;
 }
 

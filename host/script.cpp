@@ -23,43 +23,72 @@ bool number(const std::string& s, long max, long& value) {
   return value <= max;
 }
 
-bool keyword(const std::string& word, std::vector<std::uint8_t>& codes) {
+bool keyword(const std::string& word, item& key) {
   for (const pc::namedkey& n : pc::namedkeys)
     if (strcasecmp(word.c_str(), n.name) == 0) {
-      codes = n.extended ? std::vector<std::uint8_t>{0, n.code} : std::vector<std::uint8_t>{n.code};
+      key = {n.extended ? item::ext : item::key, n.code};
       return true;
     }
   return false;
 }
 
+// The offending word in an error message, cut short when it is long.
+std::string quote(std::string_view word) {
+  constexpr std::size_t most = 40;
+  return word.size() <= most ? std::string(word) : std::string(word.substr(0, most)) + "...";
+}
+
 }  // namespace
 
-bool parse(const std::string& text, std::vector<item>& items, std::string& error) {
-  int line = 1;
+void list::add(item it) {
+  bytes.push_back(it.what);
+  std::uint32_t v = it.value;
+  while (v >= 0x80) {
+    bytes.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  bytes.push_back(static_cast<std::uint8_t>(v));
+  if (it.what == item::key || it.what == item::ext) keys++;
+}
+
+bool list::get(std::size_t& at, item& it) const {
+  if (at >= bytes.size()) return false;
+  it.what = static_cast<item::kind>(bytes[at++]);
+  it.value = 0;
+  for (int shift = 0;; shift += 7) {
+    const std::uint8_t b = bytes[at++];
+    it.value |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+    if (!(b & 0x80)) break;
+  }
+  return true;
+}
+
+bool parseline(std::string_view text, int line, list& items, std::string& error) {
   std::size_t i = 0;
   auto fail = [&](const std::string& what) {
     error = std::to_string(line) + ": " + what;
     return false;
   };
+  const std::string toomany = "too many keys (limit " + std::to_string(KEYLIMIT) + ")";
   while (i < text.size()) {
     const char c = text[i];
-    if (c == '\n') {
-      line++;
-      i++;
-      continue;
-    }
     if (std::isspace(static_cast<unsigned char>(c))) {
       i++;
       continue;
     }
-    if (c == '#') {
-      while (i < text.size() && text[i] != '\n') i++;
-      continue;
-    }
+    if (c == '#') break;
     // One token: a quoted string (which may hold blanks) or a run of non-blanks, then an optional *N.
-    std::vector<std::vector<std::uint8_t>> keys;
-    std::string word;
-    if (c == '"') {
+    // A string's keys are its characters; another token is one key, kept as its item.
+    std::string chars;
+    item one;
+    std::string_view word;
+    const bool string = c == '"';
+    auto run = [&] {
+      const std::size_t from = i;
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) i++;
+      return text.substr(from, i - from);
+    };
+    if (string) {
       i++;
       bool closed = false;
       while (i < text.size()) {
@@ -74,66 +103,70 @@ bool parse(const std::string& text, std::vector<item>& items, std::string& error
             return fail("only \\\" and \\\\ may follow a backslash in a string");
           d = text[i++];
         }
-        keys.push_back({static_cast<std::uint8_t>(d)});
+        if (chars.size() >= KEYLIMIT - items.keys) return fail(toomany);
+        chars += d;
       }
       if (!closed) return fail("string not closed before the end of the script");
-      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) word += text[i++];
-      if (!word.empty() && word[0] != '*') return fail("unexpected text after string: " + word);
+      word = run();
+      if (!word.empty() && word[0] != '*') return fail("unexpected text after string: " + quote(word));
     } else {
-      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) word += text[i++];
-      std::string base = word, rest;
+      word = run();
+      std::string_view base = word, rest;
       if (word.size() > 1) {
         const std::size_t star = word.rfind('*');
-        if (star != std::string::npos && star > 0) {
+        if (star != std::string_view::npos && star > 0) {
           base = word.substr(0, star);
           rest = word.substr(star);
         }
       }
       word = rest;
-      std::vector<std::uint8_t> codes;
+      const std::string name(base);
       long v = 0;
       if (base.size() == 1) {
-        codes = {static_cast<std::uint8_t>(base[0])};
-      } else if (keyword(base, codes)) {
-      } else if (strncasecmp(base.c_str(), "code:", 5) == 0) {
-        if (!number(base.substr(5), 255, v)) return fail("code:N needs a number 0-255: " + base);
-        codes = {static_cast<std::uint8_t>(v)};
-      } else if (strncasecmp(base.c_str(), "ext:", 4) == 0) {
-        if (!number(base.substr(4), 255, v)) return fail("ext:N needs a number 0-255: " + base);
-        codes = {0, static_cast<std::uint8_t>(v)};
-      } else if (strncasecmp(base.c_str(), "wait:", 5) == 0) {
+        one = {item::key, static_cast<std::uint8_t>(base[0])};
+      } else if (keyword(name, one)) {
+      } else if (strncasecmp(name.c_str(), "code:", 5) == 0) {
+        if (!number(name.substr(5), 255, v)) return fail("code:N needs a number 0-255: " + quote(base));
+        one = {item::key, static_cast<std::uint32_t>(v)};
+      } else if (strncasecmp(name.c_str(), "ext:", 4) == 0) {
+        if (!number(name.substr(4), 255, v)) return fail("ext:N needs a number 0-255: " + quote(base));
+        one = {item::ext, static_cast<std::uint32_t>(v)};
+      } else if (strncasecmp(name.c_str(), "wait:", 5) == 0) {
         if (!rest.empty()) return fail("wait:MS takes no repetition");
-        if (!number(base.substr(5), 100000000, v)) return fail("wait:MS needs a number of milliseconds: " + base);
-        item w;
-        w.what = item::wait;
-        w.ms = static_cast<int>(v);
-        w.line = line;
-        items.push_back(w);
+        if (!number(name.substr(5), 100000000, v))
+          return fail("wait:MS needs a number of milliseconds: " + quote(base));
+        items.add({item::wait, static_cast<std::uint32_t>(v)});
         continue;
-      } else if (strncasecmp(base.c_str(), "snap:", 5) == 0) {
+      } else if (strncasecmp(name.c_str(), "snap:", 5) == 0) {
         if (!rest.empty()) return fail("snap:PREFIX takes no repetition");
         if (base.size() == 5) return fail("snap:PREFIX needs a prefix");
-        item s;
-        s.what = item::snap;
-        s.prefix = base.substr(5);
-        s.line = line;
-        items.push_back(s);
+        items.add({item::snap, static_cast<std::uint32_t>(items.prefixes.size())});
+        items.prefixes.push_back(name.substr(5));
         continue;
       } else {
-        return fail("unknown key: " + base);
+        return fail("unknown key: " + quote(base));
       }
-      keys.push_back(codes);
     }
     long times = 1;
-    if (!word.empty() && !number(word.substr(1), 1000000, times))
-      return fail("repetition needs *N with N a number up to 1000000: " + word);
-    for (long k = 0; k < times; k++)
-      for (const auto& codes : keys) {
-        item key;
-        key.codes = codes;
-        key.line = line;
-        items.push_back(key);
-      }
+    if (!word.empty() && !number(std::string(word.substr(1)), 1000000, times))
+      return fail("repetition needs *N with N a number up to 1000000: " + quote(word));
+    const std::size_t each = string ? chars.size() : 1;
+    if (each * static_cast<std::size_t>(times) > KEYLIMIT - items.keys) return fail(toomany);
+    for (long k = 0; k < times; k++) {
+      if (!string) items.add(one);
+      for (char d : chars) items.add({item::key, static_cast<std::uint8_t>(d)});
+    }
+  }
+  return true;
+}
+
+bool parse(std::string_view text, list& items, std::string& error) {
+  int line = 1;
+  for (std::size_t at = 0; at < text.size(); line++) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string_view::npos ? text.size() : end + 1;
+    if (!parseline(text.substr(at, end - at), line, items, error)) return false;
+    at = end;
   }
   return true;
 }

@@ -1,21 +1,46 @@
 // The key-script language of tintora-replay, also written by tintora --record.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace script {
 
+// Keys a script may hold at most, repetitions counted out.
+constexpr std::size_t KEYLIMIT = 100000000;
+
+// One item of a script: a kind and one number.
 struct item {
-  enum kind { key, wait, snap } what = key;
-  std::vector<std::uint8_t> codes;  // key: one code, or 0 and a scan code
-  int ms = 0;                        // wait
-  std::string prefix;                // snap
-  int line = 0;
+  enum kind : std::uint8_t {
+    key,   // value: the code
+    ext,   // value: the scan code that follows a 0
+    wait,  // value: milliseconds
+    snap,  // value: which of the list's prefixes
+  } what = key;
+  std::uint32_t value = 0;
 };
 
-// Parses a whole script; on failure returns false with error as "LINE: what is wrong".
-bool parse(const std::string& text, std::vector<item>& items, std::string& error);
+// The items of a script in a few bytes each (a kind byte, then the value seven bits a byte), so a
+// long script costs about two bytes a key, however it repeats.
+class list {
+ public:
+  void add(item it);
+  // The item at offset at, which moves past it; false at the end.
+  bool get(std::size_t& at, item& it) const;
+  std::size_t keys = 0;               // key and ext items added
+  std::vector<std::string> prefixes;  // of the snaps, in order
+ private:
+  std::vector<std::uint8_t> bytes;
+};
+
+// Parses one line of a script, with its line end if it has one, adding its items. On failure returns
+// false with error as "LINE: what is wrong".
+bool parseline(std::string_view text, int line, list& items, std::string& error);
+
+// Parses a whole script, line by line.
+bool parse(std::string_view text, list& items, std::string& error);
 
 // The token that names the key of these codes: a name, a character, a string-safe form, or ext:N / code:N.
 std::string token(const std::vector<std::uint8_t>& codes);

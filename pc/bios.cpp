@@ -25,6 +25,7 @@ void defaultregisters() {
   seqindex = 0;
   gcindex = 0;
   latch.fill(0);
+  decoderegisters();
 }
 
 // One 8 x 14 cell straight into the planes, as the BIOS does with its own register setup.
@@ -38,9 +39,9 @@ void drawcell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
     for (int i = 0; i < 4; i++) {
       const std::uint8_t on = (attr & (1 << i)) ? bits : 0;
       if (xorwrite)
-        plane[i][offset] ^= on;
+        vram[offset][i] ^= on;
       else
-        plane[i][offset] = on;
+        vram[offset][i] = on;
     }
   }
 }
@@ -76,7 +77,7 @@ void consolechar(std::uint8_t ch) {
 
 void setvideomode(std::uint8_t mode) {
   videomode = (mode == 16) ? 16 : 3;
-  for (auto& p : plane) p.fill(0);
+  vram.fill({});
   defaultregisters();
   for (auto& r : textcell) r.fill(' ');
   curcol = 0;

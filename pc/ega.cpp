@@ -2,22 +2,101 @@
 // set/reset, rotate and logical function, read map select and bit mask, in write mode 0 and read mode 0.
 #include "pc/ega.h"
 #include "pc/machine.h"
+#include <bit>
+#include <cstring>
 
 namespace pc {
 
-std::array<std::array<std::uint8_t, 65536>, 4> plane{};
+alignas(4) std::array<std::array<std::uint8_t, 4>, 65536> vram{};
 std::array<std::uint8_t, 4> latch{};
 std::array<std::uint8_t, 8> seqreg{};
 std::array<std::uint8_t, 16> gcreg{};
 std::uint8_t seqindex = 0, gcindex = 0;
 void (*memwrite)(std::uint16_t offset, std::uint8_t value) = nullptr;
 
+namespace {
+
+// Bit i of a nibble as 0xFF in the byte of plane i of a word of four plane bytes.
+constexpr std::array<std::uint32_t, 16> spread = [] {
+  std::array<std::uint32_t, 16> t{};
+  for (int n = 0; n < 16; n++) {
+    std::array<std::uint8_t, 4> b{};
+    for (int i = 0; i < 4; i++) b[i] = (n & (1 << i)) ? 0xFF : 0;
+    t[n] = std::bit_cast<std::uint32_t>(b);
+  }
+  return t;
+}();
+
+// The logical function of register 3 as masks on data d and latch l:
+// result = ((d & (l | keep)) | (l & set)) ^ (l & flip), so no function needs a test.
+struct logic {
+  std::uint32_t keep, set, flip;
+};
+constexpr std::array<logic, 4> functions = {{
+    {~0u, 0, 0},    // replace
+    {0, 0, 0},      // AND with the latch
+    {~0u, ~0u, 0},  // OR with the latch
+    {~0u, 0, ~0u},  // XOR with the latch
+}};
+
+std::uint32_t word(const std::array<std::uint8_t, 4>& bytes) {
+  std::uint32_t w;
+  std::memcpy(&w, bytes.data(), 4);
+  return w;
+}
+
+// The write path's registers decoded into words of four plane bytes, kept beside the raw registers
+// by every data port write, so that a display write reads each once and tests none of them.
+struct decoded {
+  std::uint32_t mapmask = 0;  // 0xFF in the byte of each plane that takes writes
+  std::uint32_t enable = 0;   // 0xFF in the byte of each plane that takes set/reset
+  std::uint32_t fixed = 0;    // the set/reset bits of those planes, as 0xFF or 0
+  std::uint32_t bitmask = 0;  // the bit mask in every byte
+  logic function = functions[0];
+  int rotate = 0;
+};
+decoded wide;
+
+void decodegc(std::uint8_t index) {
+  const std::uint8_t v = gcreg[index];
+  switch (index) {
+    case GC_SETRESET:
+    case GC_ENABLESETRESET:
+      wide.enable = spread[gcreg[GC_ENABLESETRESET] & 15];
+      wide.fixed = spread[gcreg[GC_SETRESET] & 15] & wide.enable;
+      break;
+    case GC_DATAROTATE:
+      wide.rotate = v & 7;
+      wide.function = functions[v >> 3 & 3];
+      break;
+    case GC_BITMASK: wide.bitmask = v * 0x01010101u; break;
+    default: break;
+  }
+}
+
+void decodeseq(std::uint8_t index) {
+  if (index == SC_MAPMASK) wide.mapmask = spread[seqreg[index] & 15];
+}
+
+}  // namespace
+
+void decoderegisters() {
+  for (std::uint8_t i = 0; i < 8; i++) decodeseq(i);
+  for (std::uint8_t i = 0; i < 16; i++) decodegc(i);
+}
+
 void outp(std::uint16_t port, std::uint8_t value) {
   switch (port) {
     case SC_INDEX: seqindex = value & 7; break;
-    case SC_DATA: seqreg[seqindex] = value; break;
+    case SC_DATA:
+      seqreg[seqindex] = value;
+      decodeseq(seqindex);
+      break;
     case GC_INDEX: gcindex = value & 15; break;
-    case GC_DATA: gcreg[gcindex] = value; break;
+    case GC_DATA:
+      gcreg[gcindex] = value;
+      decodegc(gcindex);
+      break;
     default: break;  // ports the PC does not model take the write and do nothing
   }
 }
@@ -28,28 +107,22 @@ void outpw(std::uint16_t port, std::uint16_t value) {
 }
 
 std::uint8_t peekb(std::uint16_t offset) {
-  for (int i = 0; i < 4; i++) latch[i] = plane[i][offset];
+  latch = vram[offset];
   return latch[gcreg[GC_READMAP] & 3];
 }
 
 void pokeb(std::uint16_t offset, std::uint8_t value) {
-  const int rotate = gcreg[GC_DATAROTATE] & 7;
-  const int function = (gcreg[GC_DATAROTATE] >> 3) & 3;
-  const std::uint8_t data = static_cast<std::uint8_t>((value >> rotate) | (value << (8 - rotate)));
-  const std::uint8_t mask = gcreg[GC_BITMASK];
-  for (int i = 0; i < 4; i++) {
-    if (!(seqreg[SC_MAPMASK] & (1 << i))) continue;
-    std::uint8_t d = data;
-    if (gcreg[GC_ENABLESETRESET] & (1 << i)) d = (gcreg[GC_SETRESET] & (1 << i)) ? 0xFF : 0x00;
-    switch (function) {
-      case 1: d &= latch[i]; break;
-      case 2: d |= latch[i]; break;
-      case 3: d ^= latch[i]; break;
-      default: break;
-    }
-    plane[i][offset] = static_cast<std::uint8_t>((d & mask) | (latch[i] & ~mask));
-  }
-  if (memwrite) memwrite(offset, value);
+  const std::uint32_t l = word(latch);
+  const decoded& w = wide;
+  const std::uint8_t rotated = static_cast<std::uint8_t>(value >> w.rotate | value << (8 - w.rotate));
+  std::uint32_t d = (rotated * 0x01010101u & ~w.enable) | w.fixed;
+  d = ((d & (l | w.function.keep)) | (l & w.function.set)) ^ (l & w.function.flip);
+  d = ((d ^ l) & w.bitmask) ^ l;
+  const std::uint32_t old = word(vram[offset]);
+  d = ((d ^ old) & w.mapmask) ^ old;
+  std::memcpy(vram[offset].data(), &d, 4);
+  if (memwrite) [[unlikely]]
+    memwrite(offset, value);
 }
 
 int pixel(int x, int y) {
@@ -58,7 +131,7 @@ int pixel(int x, int y) {
   const int bit = 0x80 >> (x & 7);
   int c = 0;
   for (int i = 0; i < 4; i++)
-    if (plane[i][offset] & bit) c |= 1 << i;
+    if (vram[offset][i] & bit) c |= 1 << i;
   return c;
 }
 

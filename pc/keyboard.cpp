@@ -6,7 +6,7 @@
 
 namespace pc {
 
-std::uint32_t clock = 0;
+std::uint64_t clock = 0;
 void (*keytap)(std::uint8_t code) = nullptr;
 
 namespace {
@@ -50,15 +50,15 @@ int kbhit() {
 
 void delay(int ms) {
   if (ms <= 0) return;
-  clock += static_cast<std::uint32_t>(ms);
+  clock += static_cast<std::uint64_t>(ms);
   fe_delay(ms);
 }
 
-std::uint32_t ticks() { return clock; }
+std::uint32_t ticks() { return static_cast<std::uint32_t>(clock); }
 
 void idle(int ms) {
   if (ms <= 0) return;
-  clock += static_cast<std::uint32_t>(ms);
+  clock += static_cast<std::uint64_t>(ms);
   fe_idle(ms);
 }
 

@@ -14,12 +14,16 @@ constexpr int SCREENH = 350;
 constexpr int TEXTCOLS = 80;
 constexpr int TEXTROWS = 25;
 
-// Display memory: four planes of 64 KB; bit i of a pixel's colour lives in plane i.
-extern std::array<std::array<std::uint8_t, 65536>, 4> plane;
+// Display memory: four planes of 64 KB; bit i of a pixel's colour lives in plane i. The card reads
+// and writes the four planes of an offset at once, so the four bytes of an offset lie side by side:
+// vram[offset][i] is byte offset of plane i.
+extern std::array<std::array<std::uint8_t, 4>, 65536> vram;
 extern std::array<std::uint8_t, 4> latch;   // loaded by every display memory read
 extern std::array<std::uint8_t, 8> seqreg;  // sequencer registers
 extern std::array<std::uint8_t, 16> gcreg;  // graphics controller registers
 extern std::uint8_t seqindex, gcindex;
+// Called by the mode set after it loads the registers directly: brings their decoded state up to date.
+void decoderegisters();
 extern std::uint8_t videomode;              // 3 or 16
 
 // Text-cell record: the last character written to each cell by service 9 or console output since the mode set.
@@ -52,7 +56,7 @@ void clearkeys();
 extern void (*keytap)(std::uint8_t code);
 
 // Program clock in ms; advanced by delay and idle.
-extern std::uint32_t clock;
+extern std::uint64_t clock;
 
 // Printer sinks: where the bytes of BIOS printers 0-2 go (appended), and a forced busy printer 0.
 extern std::array<std::string, 3> lptpath;

@@ -22,10 +22,11 @@ namespace {
 
 constexpr std::size_t SCRIPTLIMIT = 1u << 30;  // bytes of script read at most
 
-std::vector<script::item> items;
-std::size_t next = 0;      // next script item
-std::uint32_t base = 0;    // program clock when the last key was handed over
-std::uint32_t waited = 0;  // waits since then
+script::list items;
+std::size_t next = 0;      // offset of the next script item
+std::uint64_t base = 0;    // program clock when the last key was handed over
+std::uint64_t waited = 0;  // waits since then
+bool done = false;         // every item handed over
 std::string pngout, raw, text, state, here;
 
 std::string absolute(const std::string& path) {
@@ -42,8 +43,8 @@ bool writefile(const std::string& path, const std::string& bytes) {
 
 void output(const std::string& pngpath, const std::string& rawpath, const std::string& textpath,
             const std::string& statepath) {
-  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
-  pc::screenshot(screen);
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen;
+  if (!pngpath.empty() || !rawpath.empty()) pc::screenshot(screen);
   std::string error;
   bool ok = true;
   if (!pngpath.empty() && !png::writeindexed(pngpath, screen.data(), pc::SCREENW, pc::SCREENH, error)) {
@@ -84,24 +85,29 @@ void snap(const std::string& prefix) {
 // Hands over what is due at the program clock: waits add up, snaps are written, and the next key goes
 // into the ring. When the program blocks (wait), the clock runs on to the next item's time.
 void feed(bool block) {
-  while (next < items.size()) {
-    const script::item& it = items[next];
+  script::item it;
+  for (std::size_t at = next; !done; at = next) {
+    if (!items.get(at, it)) {
+      done = true;
+      return;
+    }
     if (it.what == script::item::wait) {
-      waited += static_cast<std::uint32_t>(it.ms);
-      next++;
+      waited += it.value;
+      next = at;
       continue;
     }
-    const std::uint32_t due = base + waited;
+    const std::uint64_t due = base + waited;
     if (due > pc::clock) {
       if (!block) return;
       pc::clock = due;
     }
-    next++;
+    next = at;
     if (it.what == script::item::snap) {
-      snap(it.prefix);
+      snap(items.prefixes[it.value]);
       continue;
     }
-    for (std::uint8_t c : it.codes) pc::pushkey(c);
+    if (it.what == script::item::ext) pc::pushkey(0);
+    pc::pushkey(static_cast<std::uint8_t>(it.value));
     base = pc::clock;
     waited = 0;
     return;
@@ -121,7 +127,7 @@ void fe_poll() { feed(false); }
 
 void fe_delay(int) {
   feed(false);
-  if (next >= items.size() && !keywaiting()) finish();
+  if (done && !keywaiting()) finish();
 }
 
 // The program's clock runs on at once, unless the printer waits for a sink on the host: that takes
@@ -149,13 +155,17 @@ int main(int argc, char** argv) {
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
 
   const std::string path = o.args[0];
-  std::string source, error;
-  if (!infile::read(path, SCRIPTLIMIT, source, error)) {
-    std::cerr << path << ":0: cannot read the script: " << error << "\n";
+  std::string error, wrong;
+  int line = 0;
+  const bool read = infile::lines(path, SCRIPTLIMIT, [&](std::string_view text) {
+    return script::parseline(text, ++line, items, wrong);
+  }, error);
+  if (!wrong.empty()) {
+    std::cerr << path << ":" << wrong << "\n";
     return 2;
   }
-  if (!script::parse(source, items, error)) {
-    std::cerr << path << ":" << error << "\n";
+  if (!read) {
+    std::cerr << path << ":0: cannot read the script: " << error << "\n";
     return 2;
   }
 
@@ -172,8 +182,9 @@ int main(int argc, char** argv) {
   tintora::main();
   pc::closeprinters();
   std::size_t left = 0;
-  for (std::size_t i = next; i < items.size(); i++)
-    if (items[i].what == script::item::key) left++;
+  script::item it;
+  for (std::size_t at = next; items.get(at, it);)
+    if (it.what == script::item::key || it.what == script::item::ext) left++;
   if (left) std::cerr << "tintora-replay: the program ended with " << left << " keys left\n";
   output(pngout, raw, text, state);
   return 0;

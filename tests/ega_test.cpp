@@ -40,7 +40,7 @@ std::string hex(int v) {
 TEST(EgaRead, EveryReadLoadsAllFourLatchesAndReturnsTheSelectedPlane) {
   graphics();
   const std::uint8_t bytes[4] = {0x12, 0x34, 0x56, 0x78};
-  for (int i = 0; i < 4; i++) pc::plane[i][1000] = bytes[i];
+  for (int i = 0; i < 4; i++) pc::vram[1000][i] = bytes[i];
   for (int map = 0; map < 4; map++) {
     pc::latch = {0, 0, 0, 0};
     gc(pc::GC_READMAP, static_cast<std::uint8_t>(map));
@@ -52,7 +52,7 @@ TEST(EgaRead, EveryReadLoadsAllFourLatchesAndReturnsTheSelectedPlane) {
 
 TEST(EgaRead, SixteenBitPortWriteSendsLowByteToThePortAndHighByteToTheNext) {
   graphics();
-  for (int i = 0; i < 4; i++) pc::plane[i][500] = static_cast<std::uint8_t>(0xA0 + i);
+  for (int i = 0; i < 4; i++) pc::vram[500][i] = static_cast<std::uint8_t>(0xA0 + i);
   for (int map = 0; map < 4; map++) {
     pc::outpw(pc::GC_INDEX, static_cast<std::uint16_t>(map << 8 | pc::GC_READMAP));
     EXPECT_EQ(pc::gcindex, pc::GC_READMAP);
@@ -65,13 +65,13 @@ TEST(EgaRead, SixteenBitPortWriteSendsLowByteToThePortAndHighByteToTheNext) {
 TEST(EgaRead, LatchesComeFromTheLastReadNotFromTheWrittenByte) {
   graphics();
   for (int i = 0; i < 4; i++) {
-    pc::plane[i][10] = 0xFF;
-    pc::plane[i][20] = 0x00;
+    pc::vram[10][i] = 0xFF;
+    pc::vram[20][i] = 0x00;
   }
   pc::peekb(10);
   gc(pc::GC_BITMASK, 0x0F);  // the high four bits keep the latched byte of offset 10
   pc::pokeb(20, 0x00);
-  for (int i = 0; i < 4; i++) EXPECT_EQ(hex(pc::plane[i][20]), hex(0xF0)) << "plane " << i;
+  for (int i = 0; i < 4; i++) EXPECT_EQ(hex(pc::vram[20][i]), hex(0xF0)) << "plane " << i;
 }
 
 // ---------------------------------------------------------------- the write path
@@ -104,7 +104,7 @@ const writecase writes[] = {
 TEST(EgaWrite, WriteModeZeroPath) {
   for (const writecase& c : writes) {
     graphics();
-    for (int i = 0; i < 4; i++) pc::plane[i][4321] = c.planes[i];
+    for (int i = 0; i < 4; i++) pc::vram[4321][i] = c.planes[i];
     pc::peekb(4321);
     seq(pc::SC_MAPMASK, c.mapmask);
     gc(pc::GC_SETRESET, c.setreset);
@@ -113,22 +113,22 @@ TEST(EgaWrite, WriteModeZeroPath) {
     gc(pc::GC_BITMASK, c.bitmask);
     pc::pokeb(4321, c.data);
     for (int i = 0; i < 4; i++)
-      EXPECT_EQ(hex(pc::plane[i][4321]), hex(c.after[i])) << c.name << ": plane " << i;
+      EXPECT_EQ(hex(pc::vram[4321][i]), hex(c.after[i])) << c.name << ": plane " << i;
   }
 }
 
 TEST(EgaWrite, WriteTouchesOnlyItsByte) {
   graphics();
   for (int i = 0; i < 4; i++) {
-    pc::plane[i][99] = 0x11;
-    pc::plane[i][101] = 0x22;
+    pc::vram[99][i] = 0x11;
+    pc::vram[101][i] = 0x22;
   }
   seq(pc::SC_MAPMASK, 0x0F);
   pc::pokeb(100, 0xFF);
   for (int i = 0; i < 4; i++) {
-    EXPECT_EQ(hex(pc::plane[i][99]), "0x11");
-    EXPECT_EQ(hex(pc::plane[i][100]), "0xFF");
-    EXPECT_EQ(hex(pc::plane[i][101]), "0x22");
+    EXPECT_EQ(hex(pc::vram[99][i]), "0x11");
+    EXPECT_EQ(hex(pc::vram[100][i]), "0xFF");
+    EXPECT_EQ(hex(pc::vram[101][i]), "0x22");
   }
 }
 
@@ -138,7 +138,7 @@ TEST(EgaWrite, LastOffsetOfThePlanesIsAddressable) {
   pc::pokeb(0xFFFF, 0xA5);
   gc(pc::GC_READMAP, 2);
   EXPECT_EQ(hex(pc::peekb(0xFFFF)), "0xA5");
-  EXPECT_EQ(hex(pc::plane[3][0xFFFF]), "0xA5");
+  EXPECT_EQ(hex(pc::vram[0xFFFF][3]), "0xA5");
 }
 
 TEST(EgaWrite, PortsNotModelledAreIgnored) {
@@ -154,10 +154,10 @@ TEST(EgaWrite, PortsNotModelledAreIgnored) {
 TEST(EgaScreen, PixelColourIsTheFourPlaneBits) {
   graphics();
   // Offset 80 * 2 + 3 holds pixels 24-31 of row 2; bit 7 is the leftmost.
-  pc::plane[0][163] = 0x80;
-  pc::plane[1][163] = 0x81;
-  pc::plane[2][163] = 0x01;
-  pc::plane[3][163] = 0x81;
+  pc::vram[163][0] = 0x80;
+  pc::vram[163][1] = 0x81;
+  pc::vram[163][2] = 0x01;
+  pc::vram[163][3] = 0x81;
   EXPECT_EQ(pc::pixel(24, 2), 11);
   EXPECT_EQ(pc::pixel(31, 2), 14);
   EXPECT_EQ(pc::pixel(25, 2), 0);
@@ -166,15 +166,15 @@ TEST(EgaScreen, PixelColourIsTheFourPlaneBits) {
 TEST(EgaScreen, SettingEitherModeClearsThePlanesAndHomesTheCursor) {
   for (int mode : {16, 3}) {
     graphics();
-    for (int i = 0; i < 4; i++) pc::plane[i][27999] = 0xFF;
+    for (int i = 0; i < 4; i++) pc::vram[27999][i] = 0xFF;
     pc::setcursor(0, 40, 12);
     pc::setvideomode(static_cast<std::uint8_t>(mode));
-    for (int i = 0; i < 4; i++) EXPECT_EQ(pc::plane[i][27999], 0) << "mode " << mode << ", plane " << i;
+    for (int i = 0; i < 4; i++) EXPECT_EQ(pc::vram[27999][i], 0) << "mode " << mode << ", plane " << i;
     EXPECT_EQ(pc::curcol, 0) << "mode " << mode;
     EXPECT_EQ(pc::currow, 0) << "mode " << mode;
   }
   pc::setvideomode(3);
-  pc::plane[0][0] = 0xFF;
+  pc::vram[0][0] = 0xFF;
   EXPECT_EQ(pc::pixel(0, 0), 0) << "mode 3 shows no pixels";
 }
 

@@ -1,6 +1,8 @@
 // The key-script language of tintora-replay: scripts it cannot read, and the forms it takes.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/wait.h>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "tests/harness.h"
@@ -57,6 +59,53 @@ TEST(ScriptErrors, ExitTwoWithScriptAndLineAndTheProgramNotRun) {
     EXPECT_TRUE(s.state.empty()) << c.name << ": the program ran and wrote its state";
     EXPECT_TRUE(files(dir).empty()) << c.name << ": the program ran and wrote " << files(dir).front();
   }
+}
+
+TEST(ScriptErrors, TooManyKeysAndLongWordsQuotedShort) {
+  const std::string hundred(100, 'x');
+  const std::string forty = "Foo" + std::string(37, 'x');
+  const struct {
+    std::string script, message;
+  } cases[] = {
+      {"Space\n\"" + hundred + "y\"*1000000", "2: too many keys (limit 100000000)"},
+      {"\"" + hundred + "\"*1000000\nRight", "2: too many keys (limit 100000000)"},  // the limit itself is allowed
+      {"Space\nFoo" + hundred, "2: unknown key: " + forty + "..."},
+      {"code:" + hundred, "1: code:N needs a number 0-255: code:" + hundred.substr(0, 35) + "..."},
+      {"Space \"a\"" + hundred, "1: unexpected text after string: " + hundred.substr(0, 40) + "..."},
+      {"Up*" + hundred, "1: repetition needs *N with N a number up to 1000000: *" + hundred.substr(0, 39) + "..."},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = harness::freshdir();
+    const session s = harness::run(c.script, dir, "", false);
+    EXPECT_EQ(s.status, 2) << c.message;
+    EXPECT_EQ(s.err, dir + "/.script:" + c.message + "\n");
+    EXPECT_TRUE(s.state.empty()) << c.message << ": the program ran";
+  }
+}
+
+// Runs the runner through the shell on a script path, giving its exit status; out receives its
+// standard error, or with state its state output.
+int runpath(const std::string& path, std::string& out, bool state = false) {
+  const std::string dir = harness::freshdir();
+  const std::string cmd = "bash -c \"" + std::string(REPLAY) + " --state '" + dir + "/state' " + path + "\" 2>'" +
+                          dir + "/err'";
+  const int rc = std::system(cmd.c_str());
+  out = harness::readfile(dir + (state ? "/state" : "/err"));
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(ScriptSources, AFolderOrADeviceIsRefusedAndAPipeIsReadToTheKeyLimit) {
+  std::string out;
+  const std::string dir = harness::freshdir();
+  EXPECT_EQ(runpath("'" + dir + "'", out), 2);
+  EXPECT_EQ(out, dir + ":0: cannot read the script: is a folder, not a file\n");
+  EXPECT_EQ(runpath("/dev/zero", out), 2);
+  EXPECT_EQ(out, "/dev/zero:0: cannot read the script: is a device, not a file\n");
+  EXPECT_EQ(runpath("<(printf 'Space\\nRight Right')", out, true), 0);
+  EXPECT_EQ(out, "row 21\ncolumn 1\nt 10\n");
+  // A pipe that never ends stops at the first line past the limit of keys.
+  EXPECT_EQ(runpath("<(yes '\\\"" + std::string(200, 'a') + "\\\"*1000000')", out), 2);
+  EXPECT_EQ(out.substr(out.find(':')), ":1: too many keys (limit 100000000)\n");
 }
 
 TEST(ScriptForms, KeysNamesCharactersStringsCodesAndRepeats) {

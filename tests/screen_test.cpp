@@ -21,7 +21,7 @@ using tintora::i16;
 // Every pixel of the screen in one colour, straight into the planes.
 void fillscreen(int colour) {
   for (int i = 0; i < 4; i++)
-    for (int o = 0; o < 28000; o++) pc::plane[i][o] = (colour >> i & 1) ? 0xFF : 0x00;
+    for (int o = 0; o < 28000; o++) pc::vram[o][i] = (colour >> i & 1) ? 0xFF : 0x00;
 }
 
 // First pixel of the screen that is not as expected, or empty.

@@ -16,7 +16,7 @@ namespace {
 
 int out = -1;
 bool half = false;        // the 0 of an extended key has been read, its scan code not yet
-std::uint32_t last = 0;   // program clock at the previous key
+std::uint64_t last = 0;   // program clock at the previous key
 
 // One write per key: whatever ends the session, the file holds every key read before it, whole.
 void put(const std::string& line) {
