@@ -1,10 +1,18 @@
-// What the parts of the window share: the keyboard translation, the window's own keys, and the
-// session recorder.
+// What the parts of the window share: the keyboard translation, the window's own keys and cards,
+// the road from the EGA screen to the window's pixels, what the window knows of the picture, and
+// the session recorder.
 #pragma once
 #include <SDL.h>
+#include <array>
+#include <cstdint>
 #include <string>
+#include "pc/machine.h"
 
 namespace window {
+
+extern SDL_Window* win;
+
+using screen = std::array<std::uint8_t, pc::SCREENW * pc::SCREENH>;  // colour indexes, row by row
 
 // Called for every key press: puts the PC codes of a key that has no text (arrows, function keys,
 // Enter, Esc...) into the keyboard ring, or runs one of the window's own keys.
@@ -15,9 +23,45 @@ void typed(const char* utf8);
 // The window's own keys, never seen by the program.
 void togglefullscreen();  // F11, Alt+Enter
 void screenshot();        // F12, Ctrl+F5: tintora-NNN.png in the current directory
+void helpcard();          // Shift+F1, the menu key: the keys on a card over the picture, until a key
+
+// Cards the window draws over the picture in the program's own 8 x 14 glyphs.
+enum class card { none, help, question };
+void drawcard(card c, const std::string& text, screen& s);  // text: what the question says is lost
+// The button of the card under EGA pixel (x, y): 1 quit, 0 keep drawing, -1 neither.
+int cardbutton(card c, const std::string& text, int x, int y);
+// The card's lines, for the native question box and for tests of what the cards say.
+std::string helptext();
+
+// The road to the window's pixels. opendisplay picks the fastest one the machine has: an SDL renderer
+// on a real GPU, else the window's own framebuffer with no GL at all.
+void opendisplay();
+// Shows s scaled sharp into the window: only the rows that changed since the last call, or every
+// pixel of the window when all is set (the window was exposed, resized or newly made).
+void present(const screen& s, bool all);
+// The EGA pixel under window point (x, y); false outside the picture.
+bool topicture(int x, int y, int& ex, int& ey);
+// The largest 4:3 picture in a window of w x h, centred with black bars.
+SDL_Rect fit(int w, int h);
+// The screen as the program has drawn it, straight from the planes: black in text mode.
+void egascreen(screen& s);
+
+// What the window knows of the picture: called once a picture is completely saved under name, or
+// loaded from it; the picture of rows 15-335 as it is now is the one on the disk.
+void held(const std::string& name, bool saved);
+bool changed();            // the picture differs from the one saved or loaded last (or the empty start)
+std::string whatislost();  // one sentence: the picture, or the changes since it was saved or loaded
+void retitle();            // the window's title: picture name, a mark for changes, crosshair position
+void titlenote(const std::string& note);  // a standing note in the title, such as a failed recording
+
+// Called with every code the program reads: after the first key the title page is over.
+void keyread(std::uint8_t code);
+bool drawing();  // the title page is over
 
 // --record FILE: from now on every code the program reads is written to path as a script for
-// tintora-replay. False, with a reason, when the file cannot be created.
+// tintora-replay. False, with a reason, when the file cannot be created; a recording that cannot be
+// written later says so on standard error and in the title, and the session goes on.
 bool record(const std::string& path, std::string& error);
+void recordkey(std::uint8_t code);
 
 }  // namespace window
