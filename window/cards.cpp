@@ -11,25 +11,29 @@ namespace {
 
 constexpr std::uint8_t paper = 1, ink = 15, hint = 14, frame = 11;  // EGA colours: blue, white, yellow, cyan
 
-constexpr const char* help =
-    "Arrows      move the crosshair; Home PgUp End PgDn move diagonally\n"
-    "Enter       line mode: first point, then the end of the line and its colour\n"
-    "            circle mode: the centre, then a circle through the crosshair\n"
-    "Esc         cancels a pending point; otherwise line mode asks whether to\n"
-    "            exit and circle mode goes back to line mode\n"
-    "F1  freehand drawing (Esc ends)     F2  circle mode, and back to line mode\n"
-    "F3  fill the area under the cross   F4  text entry (Esc ends)\n"
-    "F5  save the picture as NAME.pcs    F6  load a picture\n"
-    "F7  cut a block to NAME.cat         F8  paste a block\n"
-    "F9  print the picture               F10 clear the screen (asks first)\n"
-    "s S cursor speed, 1-100             p P printer port and printer type\n"
-    "Colours are 0-15 at the colour prompt; 0 is black and erases.\n"
-    "\n"
-    "The window's own keys, never seen by the program:\n"
-    "F11, Alt+Enter     full screen, and back\n"
-    "F12, Ctrl+F5       screenshot as tintora-NNN.png in the picture folder\n"
-    "Shift+F1, Menu     this card\n"
-    "Close button       quits; asks first when the picture has unsaved changes";
+// The program's keys in both modes, as the README's table gives them.
+constexpr const char* programkeys =
+    "Key         Line mode                       Circle mode\n"
+    "Arrows      move the crosshair              the same\n"
+    "Home PgUp   move up-left, up-right          the same\n"
+    "End PgDn    move down-left, down-right      the same\n"
+    "Enter       first point; then the colour    centre; then a circle\n"
+    "            and a line to the crosshair     through the crosshair\n"
+    "Esc         drop the point, or ask to exit  drop the centre, or line mode\n"
+    "F1  F2      freehand (Esc ends); circles    freehand; back to line mode\n"
+    "F3  F4      fill; text entry (Esc ends)     the same\n"
+    "F5  F6      save; load a picture NAME.pcs   the same\n"
+    "F7  F8      cut; paste a block NAME.cat     the same\n"
+    "F9  F10     print (y: grey); clear (asks)   the same\n"
+    "s   p       cursor speed; printer setup     the same\n"
+    "Colours are 0-15 at the colour prompt; 0 is black and erases.";
+
+// The window's own keys, never seen by the program.
+constexpr const char* windowkeys =
+    "F11, Alt+Enter      full screen, and back\n"
+    "F12, Ctrl+F5        screenshot as tintora-NNN.png in the picture folder\n"
+    "Shift+F1, Menu      this card of keys\n"
+    "Close button        quits; asks first when the picture has unsaved changes";
 
 std::vector<std::string> split(const std::string& text) {
   std::vector<std::string> lines;
@@ -68,9 +72,17 @@ layout arrange(card c, const std::string& lost) {
   layout l;
   if (c == card::help) {
     l.heading = " Tintora keys ";
-    for (const std::string& s : split(help)) {
+    for (const std::string& s : split(programkeys)) {
       l.lines.push_back(s);
-      l.colours.push_back(s.find("window's own") != std::string::npos ? hint : ink);
+      l.colours.push_back(l.lines.size() == 1 ? hint : ink);
+    }
+    l.lines.push_back("");
+    l.colours.push_back(ink);
+    l.lines.push_back("The window's own keys, never seen by the program:");
+    l.colours.push_back(hint);
+    for (const std::string& s : split(windowkeys)) {
+      l.lines.push_back(s);
+      l.colours.push_back(ink);
     }
     l.lines.push_back("");
     l.colours.push_back(ink);
@@ -113,7 +125,11 @@ void text(screen& s, int col, int row, const std::string& t, std::uint8_t fg) {
 
 }  // namespace
 
-std::string helptext() { return help; }
+std::string keyshelp() {
+  std::string out = "\nThe window's own keys, never seen by the program:\n";
+  for (const std::string& s : split(windowkeys)) out += "  " + s + "\n";
+  return out;
+}
 
 void drawcard(card c, const std::string& lost, screen& s) {
   if (c == card::none) return;

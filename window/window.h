@@ -30,8 +30,6 @@ enum class card { none, help, question };
 void drawcard(card c, const std::string& text, screen& s);  // text: what the question says is lost
 // The button of the card under EGA pixel (x, y): 1 quit, 0 keep drawing, -1 neither.
 int cardbutton(card c, const std::string& text, int x, int y);
-// The card's lines, for the native question box and for tests of what the cards say.
-std::string helptext();
 
 // The road to the window's pixels. opendisplay picks the fastest one the machine has: an SDL renderer
 // on a real GPU, else the window's own framebuffer with no GL at all.
@@ -46,17 +44,32 @@ SDL_Rect fit(int w, int h);
 // The screen as the program has drawn it, straight from the planes: black in text mode.
 void egascreen(screen& s);
 
-// What the window knows of the picture: called once a picture is completely saved under name, or
-// loaded from it; the picture of rows 15-335 as it is now is the one on the disk.
-void held(const std::string& name, bool saved);
-bool changed();            // the picture differs from the one saved or loaded last (or the empty start)
+// What the window knows of the picture. fileclosed follows the program's files: a picture saved
+// whole or read is the one on the disk, and the picture area (rows 15-335) as it is then, with no
+// overlay on it, is what the screen is held against from then on.
+void fileclosed(const char* name, bool written);
+bool changed(const screen& now);  // the picture differs from the one saved or loaded last (or the empty start)
 std::string whatislost();  // one sentence: the picture, or the changes since it was saved or loaded
-void retitle();            // the window's title: picture name, a mark for changes, crosshair position
+void retitle(const screen& now);  // the window's title: picture name, a mark for changes, crosshair position
 void titlenote(const std::string& note);  // a standing note in the title, such as a failed recording
 
-// Called with every code the program reads: after the first key the title page is over.
+// Called with every code the program reads: after the first key the title page is over, and a
+// picture named on the command line is then asked for as F6 asks for it.
 void keyread(std::uint8_t code);
 bool drawing();  // the title page is over
+
+// The folder the window works in and the picture it opens: dir (from --dir), else the picture's
+// folder, else the current folder (folder left empty) unless that is the home folder, where
+// $XDG_PICTURES_DIR/Tintora is made and taken. stem is the picture's name for the F6 prompt, empty
+// without a picture. False with a reason, such as a picture the program could not open.
+bool workfolder(const std::string& dir, const std::string& picture, std::string& folder, std::string& stem,
+                std::string& error);
+void opening(const std::string& stem);  // loads the picture of that name after the title page
+
+// The window's keys, as tintora --help lists them.
+std::string keyshelp();
+// The window's icon, drawn from the same pixels as the installed PNG icons.
+void seticon();
 
 // --record FILE: from now on every code the program reads is written to path as a script for
 // tintora-replay. False, with a reason, when the file cannot be created; a recording that cannot be

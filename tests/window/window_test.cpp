@@ -49,7 +49,8 @@ geometry picture(const geometry& window) {
 
 // Holds the X screen against a 640 x 350 screen of colour indexes: the centre of every EGA pixel,
 // scaled into the picture, must show that pixel's palette colour, and the bars beside or below the
-// picture must be black. Empty when they agree, else the number of differences and the first one.
+// picture must be black. The picture must be at least twice 640 x 350, so that every EGA pixel has
+// a screen pixel wholly inside it at its centre, clear of the blended edges. Empty when they agree, else the number of differences and the first one.
 std::string compare(const shot& s, const geometry& window, const std::vector<std::uint8_t>& raw) {
   if (raw.size() != static_cast<std::size_t>(pc::SCREENW * pc::SCREENH))
     return "the replay wrote " + std::to_string(raw.size()) + " bytes, not 224000";
@@ -108,10 +109,12 @@ class Window : public ::testing::Test {
   std::string err() { return readfile(dir + "/stderr"); }
 
   // Starts the window and waits until it shows the title page.
-  void open(const std::vector<std::string>& options = {}) {
+  void open(const std::vector<std::string>& options = {}, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv = {TINTORA};
     argv.insert(argv.end(), options.begin(), options.end());
-    ASSERT_TRUE(tintora.start(argv, x.env(), dir, dir + "/stdout", dir + "/stderr"));
+    std::vector<std::string> env = x.env();
+    env.insert(env.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(tintora.start(argv, env, dir, dir + "/stdout", dir + "/stderr"));
     std::vector<std::string> found;
     ASSERT_TRUE(xtest::until([&] { return !(found = x.windows("Tintora")).empty() || !tintora.running(); }, 30))
         << "no window named Tintora appeared; stderr: " << err();
@@ -204,9 +207,9 @@ TEST_F(Window, ShowsWhatTheReplayShowsForTheSameKeys) {
   EXPECT_EQ(showing(want), "") << "in the window as it opened, " << place.w << " x " << place.h;
   EXPECT_EQ(place.w * 3, place.h * 4) << "the window did not open at 4:3";
 
-  ASSERT_EQ(x.xdotool({"windowsize", window, "990", "560"}), 0);
+  ASSERT_EQ(x.xdotool({"windowsize", window, "1500", "960"}), 0);
   EXPECT_EQ(showing(want), "") << "in the window made " << place.w << " x " << place.h;
-  EXPECT_EQ(place.w, 990);
+  EXPECT_EQ(place.w, 1500);
   leave();
 }
 
@@ -298,31 +301,234 @@ TEST_F(Window, OwnKeysSaveScreenshotsAndNeverReachTheProgram) {
   leave();
 }
 
-// Closing the window asks first: No (Escape) keeps the program and its picture, Yes (Enter) ends it.
-TEST_F(Window, ClosingAsksBeforeTheProgramEnds) {
-  open();
-  press({{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Right", "Right"}});
-  const std::vector<std::uint8_t> before = replay("Space Enter Right Right");
-  ASSERT_EQ(showing(before), "");
-  for (const char* answer : {"Escape", "Return"}) {
-    ASSERT_TRUE(x.closewindow(window));
+// The 80 x 25 text cells of the picture on the X screen, read back through the program's glyphs: a
+// cell of blue paper and one other colour is the character whose glyph it shows, else '?'. Cards
+// the window draws over the picture are read this way.
+std::vector<std::string> cells(const shot& s, const geometry& window) {
+  const geometry p = picture(window);
+  std::vector<std::string> lines(pc::TEXTROWS, std::string(pc::TEXTCOLS, '?'));
+  for (int r = 0; r < pc::TEXTROWS; r++)
+    for (int c = 0; c < pc::TEXTCOLS; c++) {
+      std::array<std::uint8_t, 14> bits{};
+      std::uint32_t ink = 0x0000AA;
+      bool card = true;
+      for (int y = 0; y < 14; y++)
+        for (int x = 0; x < 8; x++) {
+          const int X = p.x + static_cast<int>((c * 8 + x + 0.5) * p.w / pc::SCREENW);
+          const int Y = p.y + static_cast<int>((r * 14 + y + 0.5) * p.h / pc::SCREENH);
+          const std::uint32_t got = s.at(X, Y);
+          if (got == 0x0000AA) continue;
+          if (ink != 0x0000AA && got != ink) card = false;
+          ink = got;
+          bits[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+        }
+      if (!card) continue;
+      char& cell = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      if (bits == std::array<std::uint8_t, 14>{}) cell = ' ';
+      else
+        for (int g = 255; g >= 0; g--)  // the lowest code of a glyph wins: printable ASCII over look-alikes
+          if (pc::glyphs[static_cast<std::size_t>(g)] == bits) cell = g >= 32 && g < 127 ? static_cast<char>(g) : '#';
+    }
+  return lines;
+}
+
+// The words on a card, its lines joined by single blanks, without the frame.
+std::string cardwords(const std::vector<std::string>& lines) {
+  std::string words;
+  for (const std::string& l : lines) {
+    std::istringstream in(l);
+    for (std::string w; in >> w;)
+      if (w.find_first_not_of("#?") != std::string::npos) words += (words.empty() ? "" : " ") + w;
+  }
+  return words;
+}
+
+// A picture file of one horizontal line of colour 4 from (100, 100) to (199, 100).
+std::string redline() {
+  std::string bytes;
+  for (int x = 100; x < 200; x++) bytes += {static_cast<char>(x), 0, 100, 0, 4};
+  return bytes + std::string("\xE8\x03\xE8\x03\x00", 5);
+}
+
+class Closing : public Window {
+ protected:
+  // Asks the window to close and returns the question's window, or empty when none came within 5 s.
+  std::string ask() {
+    EXPECT_TRUE(x.closewindow(window));
     std::vector<std::string> found;
-    ASSERT_TRUE(xtest::until([&] { return (found = x.windows("Tintora")).size() == 2; }, 20))
-        << "no question appeared beside the window";
-    const std::string box = found[0] == window ? found[1] : found[0];
+    xtest::until([&] {
+      found = x.windows("Tintora");
+      found.erase(std::remove(found.begin(), found.end(), window), found.end());
+      return !found.empty() || !tintora.running();
+    }, 5);
+    return found.empty() ? "" : found[0];
+  }
+
+  void ends() {
+    ASSERT_TRUE(tintora.wait(20)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
+    EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
+  }
+
+  void click(int X, int Y) {
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(X), std::to_string(Y), "click", "1"}), 0);
+  }
+
+  // The card's text once it is up, read from the window.
+  std::string card(const std::string& heading) {
+    std::string words;
+    xtest::until([&] {
+      shot s;
+      std::string error;
+      if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+      words = cardwords(cells(s, place));
+      return words.find(heading) != std::string::npos;
+    }, 20);
+    return words;
+  }
+
+  // Where text lies on the window's card, in X screen pixels: its middle.
+  bool find(const std::string& text, int& X, int& Y) {
+    shot s;
+    std::string error;
+    if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+    const std::vector<std::string> lines = cells(s, place);
+    const geometry p = picture(place);
+    for (std::size_t r = 0; r < lines.size(); r++) {
+      const std::size_t c = lines[r].find(text);
+      if (c == std::string::npos) continue;
+      X = p.x + static_cast<int>((static_cast<double>(c) + text.size() / 2.0) * 8 * p.w / pc::SCREENW);
+      Y = p.y + static_cast<int>((static_cast<double>(r) + 0.5) * 14 * p.h / pc::SCREENH);
+      return true;
+    }
+    return false;
+  }
+};
+
+// Nothing to lose, nothing asked: at the title page, on the empty drawing screen with the crosshair
+// moved, after a save and after a load, the close button ends the program at once.
+TEST_F(Closing, EndsAtOnceWhenNothingWouldBeLost) {
+  writefile(dir + "/pic.pcs", redline());
+  const std::vector<std::vector<key>> cases = {
+      {},
+      {{"space", "Space"}, {"Right", "Right"}, {"Up", "Up"}},
+      {{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"},
+       {"Return", "Enter"}, {"F5", "F5"}, {"r", "r"}, {"e", "e"}, {"d", "d"}, {"Return", "Enter"}, {"Down", "Down"}},
+      {{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"},
+       {"Return", "Enter"}, {"F6", "F6"}, {"p", "p"}, {"i", "i"}, {"c", "c"}, {"Return", "Enter"}, {"Left", "Left"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); i++) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    open();
+    if (!cases[i].empty()) {
+      press(cases[i]);
+      std::string script;
+      for (const key& k : cases[i]) script += std::string(k.token) + "\n";
+      if (i != 3) ASSERT_EQ(showing(replay(script)), "");
+      else sleep(2);  // the replay has no pic.pcs to load
+    }
+    EXPECT_EQ(ask(), "") << "a question came up with nothing to lose";
+    ends();
+  }
+  EXPECT_TRUE(harness::exists(dir + "/red.pcs"));
+}
+
+// With changes, the desktop's question box asks; Enter and Esc keep the program and its picture,
+// and only its Quit button ends the program.
+TEST_F(Closing, AsksWithChangesAndEnterOrEscKeepsTheProgram) {
+  open();
+  std::string keys = "Space Enter Right Right Enter 4 Enter";
+  press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""}});
+  ASSERT_EQ(showing(replay(keys)), "");
+  for (const char* answer : {"Escape", "Return"}) {
+    SCOPED_TRACE(answer);
+    const std::string box = ask();
+    ASSERT_NE(box, "") << "no question appeared beside the window";
     // With no window manager to do it, the question gets the keyboard as a click on it would give it.
     ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
     press({{answer, ""}});
-    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() == 1 || !tintora.running(); }, 20));
-    if (std::string(answer) == "Escape") {
-      ASSERT_TRUE(tintora.running()) << "No ended the program";
-      press({{"Right", "Right"}});
-      EXPECT_EQ(showing(replay("Space Enter Right Right Right")), "") << "after No, keys reach the program again";
-    }
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty() || !tintora.running(); }, 20));
+    ASSERT_TRUE(tintora.running()) << answer << " ended the program";
+    press({{"Right", ""}});
+    keys += " Right";
+    EXPECT_EQ(showing(replay(keys)), "") << "after " << answer << ", keys reach the program again";
   }
-  ASSERT_TRUE(tintora.wait(20)) << "Yes did not end the program";
-  ASSERT_TRUE(WIFEXITED(tintora.status));
-  EXPECT_EQ(WEXITSTATUS(tintora.status), 0);
+  const std::string box = ask();
+  ASSERT_NE(box, "");
+  // The box's buttons, left to right as given, are framed in SDL's button border colour.
+  geometry b;
+  ASSERT_TRUE(x.where(box, b));
+  shot s;
+  std::string error;
+  ASSERT_TRUE(x.screenshot(s, error)) << error;
+  std::vector<int> columns;
+  int top = b.y + b.h, bottom = b.y;
+  for (int X = b.x; X < b.x + b.w; X++)
+    for (int Y = b.y; Y < b.y + b.h; Y++)
+      if (s.at(X, Y) == 0x8C8781) {
+        if (columns.empty() || columns.back() != X) columns.push_back(X);
+        top = std::min(top, Y);
+        bottom = std::max(bottom, Y);
+      }
+  ASSERT_FALSE(columns.empty()) << "no button found in the question box";
+  std::size_t end = 0;
+  while (end + 1 < columns.size() && columns[end + 1] == columns[end] + 1) end++;
+  click((columns[0] + columns[end]) / 2, (top + bottom) / 2);
+  ends();
+}
+
+// When the desktop cannot show a box, the window asks on a card of its own in the program's glyphs,
+// saying what is lost; Enter, Esc and its Keep button keep the program, y or its Quit button end it.
+TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
+  writefile(dir + "/pic.pcs", redline());
+  const std::vector<std::string> native = {"TINTORA_TEST_NO_NATIVE_BOX=1"};
+  struct way {
+    std::vector<key> keys;
+    const char* lost;
+    bool click;  // quit with the card's Quit button, else with y
+  };
+  const std::vector<way> ways = {
+      {{{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"}, {"Return", "Enter"}},
+       "The picture has not been saved.", true},
+      {{{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"}, {"Return", "Enter"},
+        {"F5", "F5"}, {"r", "r"}, {"e", "e"}, {"d", "d"}, {"Return", "Enter"}, {"Return", "Enter"}, {"Up", "Up"},
+        {"Return", "Enter"}, {"2", "2"}, {"Return", "Enter"}},
+       "The picture has changed since it was saved as red.pcs.", false},
+      {{{"space", "Space"}, {"F6", "F6"}, {"p", "p"}, {"i", "i"}, {"c", "c"}, {"Return", "Enter"}, {"Return", "Enter"},
+        {"Up", "Up"}, {"Return", "Enter"}, {"2", "2"}, {"Return", "Enter"}},
+       "The picture has changed since pic.pcs was loaded.", false},
+  };
+  for (const way& w : ways) {
+    SCOPED_TRACE(w.lost);
+    open({}, native);
+    press(w.keys);
+    sleep(2);
+    ASSERT_EQ(ask(), "") << "the desktop's box came up";
+    const std::string words = card("Quit Tintora?");
+    EXPECT_NE(words.find(w.lost), std::string::npos) << words;
+    for (const char* answer : {"Return", "Escape", "click"}) {
+      if (std::string(answer) == "click") {
+        int X = 0, Y = 0;
+        ASSERT_TRUE(find("[ Keep drawing ]", X, Y));
+        click(X, Y);
+      } else {
+        press({{answer, ""}});
+      }
+      ASSERT_TRUE(xtest::until([&] { return card("").find("Quit Tintora?") == std::string::npos; }, 10))
+          << answer << " left the card up";
+      ASSERT_TRUE(tintora.running()) << answer << " ended the program";
+      ASSERT_TRUE(x.closewindow(window));
+      ASSERT_NE(card("Quit Tintora?").find("Quit Tintora?"), std::string::npos) << "no card after " << answer;
+    }
+    if (w.click) {
+      int X = 0, Y = 0;
+      ASSERT_TRUE(find("[ Quit without saving ]", X, Y));
+      click(X, Y);
+    } else {
+      press({{"y", ""}});
+    }
+    ends();
+  }
 }
 
 // Without a display the window says at once where to turn instead.
@@ -366,7 +572,7 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
     EXPECT_NE(out.find(option), std::string::npos) << option << " is missing from:\n" << out;
   EXPECT_EQ(xtest::run({TINTORA, "--colour"}, {"DISPLAY="}, 20, &out, &err), 2);
   EXPECT_EQ(err, "tintora: unknown option --colour (try 'tintora --help')\n");
-  EXPECT_EQ(xtest::run({TINTORA, "picture.pcs"}, {"DISPLAY="}, 20, &out, &err), 2);
+  EXPECT_EQ(xtest::run({TINTORA, "one.pcs", "two.pcs"}, {"DISPLAY="}, 20, &out, &err), 2);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(xtest::run({TINTORA, "--record", "/nonexistent/dir/session.txt"}, {"DISPLAY="}, 20, &out, &err), 1);
   EXPECT_EQ(err.rfind("tintora: cannot create /nonexistent/dir/session.txt", 0), 0u) << err;

@@ -197,7 +197,7 @@ bool server::start(std::string& error) {
     return false;
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  const bool started = xvfb.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+  const bool started = xvfb.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
                                    "-nolisten", "tcp", "-noreset"});
   close(fds[1]);
   if (!started) {
@@ -237,6 +237,20 @@ int server::xdotool(const std::vector<std::string>& args, std::string* out) {
   return run(argv, env(), 30, out);
 }
 
+namespace {
+
+// The title's bytes whatever its encoding: SDL names its dialogs in UTF-8.
+std::string wmname(Display* d, Window w) {
+  XTextProperty title{};
+  std::string name;
+  if (XGetWMName(d, w, &title) && title.value && title.format == 8)
+    name.assign(reinterpret_cast<const char*>(title.value), title.nitems);
+  if (title.value) XFree(title.value);
+  return name;
+}
+
+}  // namespace
+
 std::vector<std::string> server::windows(const std::string& name) {
   std::vector<std::string> ids;
   Display* d = connect(display);
@@ -245,19 +259,22 @@ std::vector<std::string> server::windows(const std::string& name) {
   unsigned int n = 0;
   if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
     for (unsigned int i = 0; i < n; i++) {
-      // The title's bytes whatever its encoding: SDL names its dialogs in UTF-8.
       XWindowAttributes a;
-      XTextProperty title{};
-      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-          XGetWMName(d, children[i], &title) && title.value && title.format == 8 &&
-          name == std::string(reinterpret_cast<const char*>(title.value), title.nitems))
+      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && wmname(d, children[i]) == name)
         ids.push_back(std::to_string(children[i]));
-      if (title.value) XFree(title.value);
     }
     if (children) XFree(children);
   }
   XCloseDisplay(d);
   return ids;
+}
+
+std::string server::title(const std::string& window) {
+  Display* d = connect(display);
+  if (!d) return "";
+  const std::string name = wmname(d, std::strtoul(window.c_str(), nullptr, 10));
+  XCloseDisplay(d);
+  return name;
 }
 
 bool server::where(const std::string& window, geometry& g) {

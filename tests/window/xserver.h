@@ -54,6 +54,7 @@ struct server {
   std::vector<std::string> env() const;  // the environment for a client of this server
   int xdotool(const std::vector<std::string>& args, std::string* out = nullptr);
   std::vector<std::string> windows(const std::string& name);  // ids of the shown top windows of that title
+  std::string title(const std::string& window);               // its name, empty when it has none
   bool where(const std::string& window, geometry& g);         // its place on the screen and size
   bool screenshot(shot& s, std::string& error);
   // Asks a window to close, as a desktop's close button does (WM_DELETE_WINDOW).
