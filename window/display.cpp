@@ -2,6 +2,8 @@
 // to 4:3 (each screen pixel takes the EGA pixels under it by the share of its area they cover, so
 // every EGA pixel is equally wide and an edge blends over one screen pixel at most), and shown
 // through the fastest road the machine has. Only rows that changed are scaled and sent.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <dirent.h>
 #include <unistd.h>
 #include <algorithm>
@@ -172,6 +174,25 @@ bool softwaregl() {
   return false;
 }
 
+bool x11(SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(win, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+// The window's size in pixels as the X server has it. Where no window manager takes a window to
+// full screen, SDL takes the display's size for the window's while the window keeps its own, and a
+// picture drawn for SDL's size would show only its corner.
+void realsize(int limitw, int limith, int& w, int& h) {
+  w = limitw;
+  h = limith;
+  SDL_SysWMinfo info;
+  if (!x11(info)) return;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return;
+  w = std::min(w, a.width);
+  h = std::min(h, a.height);
+}
+
 [[noreturn]] void fail() {
   std::cerr << "tintora: cannot draw in the window (" << SDL_GetError() << ")\n";
   std::exit(1);
@@ -226,8 +247,12 @@ void present(const screen& s, bool all) {
   if (!renderer) {
     SDL_Surface* surface = SDL_GetWindowSurface(win);  // a new one after every resize
     if (!surface) return;
-    if (all || surface->w != width || surface->h != height) {
-      layout(surface->w, surface->h);
+    static SDL_Surface* was = nullptr;
+    if (all || surface != was) {
+      was = surface;
+      int w = 0, h = 0;
+      realsize(surface->w, surface->h, w, h);
+      layout(w, h);
       palette(surface->format);
       all = true;
     }
@@ -242,7 +267,11 @@ void present(const screen& s, bool all) {
   }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
-  if (all || w != width || h != height || !texture) {
+  static int outw = 0, outh = 0;  // the renderer's size at the last layout
+  if (all || w != outw || h != outh || !texture) {
+    outw = w;
+    outh = h;
+    realsize(outw, outh, w, h);
     if (texture) SDL_DestroyTexture(texture);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, std::max(w, 1), std::max(h, 1));
     if (!texture) fail();
@@ -259,8 +288,24 @@ void present(const screen& s, bool all) {
   if (top >= bottom) return;
   const SDL_Rect rows = {0, top, width, bottom - top};
   SDL_UpdateTexture(texture, &rows, &pixels[static_cast<std::size_t>(top) * static_cast<std::size_t>(width)], width * 4);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  const SDL_Rect whole = {0, 0, width, height};
+  SDL_RenderCopy(renderer, texture, nullptr, &whole);
   SDL_RenderPresent(renderer);
+}
+
+bool fullscreenbywm() {
+  SDL_SysWMinfo info;
+  if (!x11(info)) return true;  // elsewhere the desktop itself does it
+  Display* d = info.info.x11.display;
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, left = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                        1, False, XA_WINDOW, &type, &format, &n, &left, &data) == Success &&
+                     n == 1;
+  if (data) XFree(data);
+  return found;
 }
 
 bool topicture(int x, int y, int& ex, int& ey) {

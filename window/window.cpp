@@ -242,15 +242,30 @@ void openwindow() {
 }  // namespace
 
 void togglefullscreen() {
-  static int w = 0, h = 0;  // the window's size before it filled the screen
-  if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+  static SDL_Rect before{};  // where the window was before it filled the screen
+  static bool own = false;   // filled by the window itself, not by a window manager
+  if (own) {
+    own = false;
+    SDL_SetWindowBordered(win, SDL_TRUE);
+    SDL_SetWindowPosition(win, before.x, before.y);
+    SDL_SetWindowSize(win, before.w, before.h);
+  } else if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
     SDL_SetWindowFullscreen(win, 0);
-    // Where no window manager takes the window to full screen, SDL keeps the screen's size as the
-    // window's after it comes back, and the picture would be drawn for a window it is not in.
-    SDL_SetWindowSize(win, w, h);
+    SDL_SetWindowSize(win, before.w, before.h);
   } else {
-    SDL_GetWindowSize(win, &w, &h);
-    SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_GetWindowPosition(win, &before.x, &before.y);
+    SDL_GetWindowSize(win, &before.w, &before.h);
+    if (fullscreenbywm()) {
+      SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      // No window manager to ask: with none, the X server places and sizes windows as they ask.
+      SDL_Rect desk{};
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win), &desk);
+      own = true;
+      SDL_SetWindowBordered(win, SDL_FALSE);
+      SDL_SetWindowPosition(win, desk.x, desk.y);
+      SDL_SetWindowSize(win, desk.w, desk.h);
+    }
   }
   show(true);
 }

@@ -37,6 +37,9 @@ void opendisplay();
 // Shows s scaled sharp into the window: only the rows that changed since the last call, or every
 // pixel of the window when all is set (the window was exposed, resized or newly made).
 void present(const screen& s, bool all);
+// Whether a window manager is there to take the window to full screen (on X, one that says it is
+// there as desktop window managers do); without one the window fills the screen itself.
+bool fullscreenbywm();
 // The EGA pixel under window point (x, y); false outside the picture.
 bool topicture(int x, int y, int& ex, int& ey);
 // The largest 4:3 picture in a window of w x h, centred with black bars.

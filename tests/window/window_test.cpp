@@ -531,6 +531,122 @@ TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
   }
 }
 
+// How wide each run of equal EGA pixels of row y comes out on the X screen, in screen pixels: a
+// screen pixel of a run's colour counts whole, a blend of two neighbouring runs' colours counts to
+// each by its share. Empty with the reason when a screen pixel is neither, such as an edge blended
+// over two screen pixels.
+std::string widths(const shot& s, const geometry& window, const std::vector<std::uint8_t>& raw, int y,
+                   std::vector<std::pair<int, double>>& runs) {
+  const geometry p = picture(window);
+  runs.clear();
+  std::vector<std::uint32_t> colours;
+  for (int x = 0; x < pc::SCREENW; x++) {
+    const std::uint32_t c = pc::palette[raw[static_cast<std::size_t>(y) * pc::SCREENW + x]];
+    if (colours.empty() || colours.back() != c) {
+      colours.push_back(c);
+      runs.push_back({0, 0.0});
+    }
+    runs.back().first++;
+  }
+  const int Y = p.y + static_cast<int>((y + 0.5) * p.h / pc::SCREENH);
+  std::size_t r = 0;
+  for (int X = p.x; X < p.x + p.w; X++) {
+    const std::uint32_t got = s.at(X, Y);
+    if (got == colours[r]) {
+      runs[r].second += 1;
+      continue;
+    }
+    if (r + 1 >= colours.size()) return "at X " + std::to_string(X) + " past the last run, " + colour(got);
+    const std::uint32_t a = colours[r], b = colours[r + 1];
+    r++;
+    if (got == b) {
+      runs[r].second += 1;
+      continue;
+    }
+    // got = a * w + b * (1 - w) in every channel, to within the rounding of a byte.
+    double w = -1;
+    bool blend = true;
+    for (int shift : {16, 8, 0}) {
+      const int ca = static_cast<int>(a >> shift & 0xFF), cb = static_cast<int>(b >> shift & 0xFF),
+                cg = static_cast<int>(got >> shift & 0xFF);
+      if (ca == cb) {
+        blend = blend && std::abs(cg - ca) <= 1;
+        continue;
+      }
+      const double wc = static_cast<double>(cg - cb) / (ca - cb);
+      if (w >= 0 && std::abs(wc - w) > 0.03) blend = false;
+      if (w < 0) w = wc;
+    }
+    if (!blend || w < -0.01 || w > 1.01)
+      return "at X " + std::to_string(X) + " " + colour(got) + " is no blend of " + colour(a) + " and " + colour(b);
+    runs[r - 1].second += w;
+    runs[r].second += 1 - w;
+  }
+  return "";
+}
+
+// Sharp pixels at any size: every EGA pixel of the message and legend lines (thin glyph strokes)
+// comes out equally wide, its runs within a tenth of a screen pixel of their share, an edge blending
+// over one screen pixel at most. The window opens at 1280 x 960 on a 1920 x 1080 display: the
+// largest 4:3 size of a whole multiple of 640 that fits in 90 % of it.
+TEST_F(Window, EveryPixelComesOutEquallyWide) {
+  open();
+  EXPECT_EQ(place.w, 1280);
+  EXPECT_EQ(place.h, 960);
+  press({{"space", "Space"}});
+  const std::vector<std::uint8_t> raw = replay("Space");
+  ASSERT_EQ(showing(raw), "");
+  ASSERT_EQ(x.xdotool({"windowmove", window, "0", "0"}), 0);
+  for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{960, 720}, std::pair{1440, 1080}, std::pair{1100, 900}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    ASSERT_EQ(x.xdotool({"windowsize", window, std::to_string(w), std::to_string(h)}), 0);
+    ASSERT_TRUE(xtest::until([&] { return x.where(window, place) && place.w == w && place.h == h; }, 10));
+    sleep(1);
+    shot s;
+    std::string error;
+    ASSERT_TRUE(x.screenshot(s, error)) << error;
+    const double share = picture(place).w / 640.0;
+    double worst = 0;
+    std::string where;
+    for (int y : {3, 5, 8, 10, 339, 342, 345}) {
+      std::vector<std::pair<int, double>> runs;
+      const std::string why = widths(s, place, raw, y, runs);
+      ASSERT_EQ(why, "") << "EGA row " << y;
+      for (std::size_t i = 0; i + 1 < runs.size(); i++) {  // the last run ends at the picture's edge
+        const double off = std::abs(runs[i].second - runs[i].first * share);
+        if (off > worst) {
+          worst = off;
+          where = "row " + std::to_string(y) + " run " + std::to_string(i) + " of " + std::to_string(runs[i].first) +
+                  " pixels: " + std::to_string(runs[i].second) + " screen pixels";
+        }
+      }
+    }
+    EXPECT_LT(worst, 0.1) << where;
+  }
+  leave();
+}
+
+// F11 on an X server with no window manager: the window fills the screen itself, and the picture is
+// drawn whole for the window's real size, with its message line; F11 again gives the window back.
+TEST_F(Window, FullScreenWithoutAWindowManager) {
+  open();
+  const geometry opened = place;
+  press({{"space", "Space"}, {"Right", "Right"}});
+  const std::vector<std::uint8_t> want = replay("Space Right");
+  ASSERT_EQ(showing(want), "");
+  for (int i = 1; i <= 3; i++) {
+    press({{"F11", ""}});
+    const geometry full = {0, 0, 1920, 1080};
+    const geometry& expected = i % 2 ? full : opened;
+    EXPECT_TRUE(xtest::until([&] {
+      return x.where(window, place) && place.x == expected.x && place.y == expected.y && place.w == expected.w &&
+             place.h == expected.h;
+    }, 10)) << "after F11 " << i << " times the window is " << place.w << " x " << place.h << " at " << place.x << ", " << place.y;
+    EXPECT_EQ(showing(want), "") << "after F11 " << i << " times, in " << place.w << " x " << place.h;
+  }
+  leave();
+}
+
 // Without a display the window says at once where to turn instead.
 // A printer on a pipe that is never read: the dump waits its ten seconds, and the window shows
 // "Printer problem" then, without a key to wake it, as the runner shows it for a printer busy from
