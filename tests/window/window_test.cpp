@@ -102,6 +102,7 @@ class Window : public ::testing::Test {
 
   void TearDown() override {
     tintora.kill();
+    x.wm.kill();
     x.xvfb.kill();
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
@@ -642,6 +643,27 @@ TEST_F(Window, FullScreenWithoutAWindowManager) {
       return x.where(window, place) && place.x == expected.x && place.y == expected.y && place.w == expected.w &&
              place.h == expected.h;
     }, 10)) << "after F11 " << i << " times the window is " << place.w << " x " << place.h << " at " << place.x << ", " << place.y;
+    EXPECT_EQ(showing(want), "") << "after F11 " << i << " times, in " << place.w << " x " << place.h;
+  }
+  leave();
+}
+
+// Under a window manager, F11 asks it for full screen and the picture fills the screen at 4:3; F11
+// again gives the window back at its size.
+TEST_F(Window, FullScreenUnderAWindowManager) {
+  if (xtest::which("openbox").empty()) GTEST_SKIP() << "openbox is not installed";
+  std::string error;
+  ASSERT_TRUE(x.startwm(error)) << error;
+  open();
+  const geometry opened = place;
+  press({{"space", "Space"}, {"Right", "Right"}});
+  const std::vector<std::uint8_t> want = replay("Space Right");
+  ASSERT_EQ(showing(want), "");
+  for (int i = 1; i <= 2; i++) {
+    press({{"F11", ""}});
+    EXPECT_TRUE(xtest::until([&] {
+      return x.where(window, place) && (i % 2 ? place.w == 1920 && place.h == 1080 : place.w == opened.w && place.h == opened.h);
+    }, 10)) << "after F11 " << i << " times the window is " << place.w << " x " << place.h;
     EXPECT_EQ(showing(want), "") << "after F11 " << i << " times, in " << place.w << " x " << place.h;
   }
   leave();

@@ -249,6 +249,25 @@ std::string wmname(Display* d, Window w) {
   return name;
 }
 
+void named(Display* d, Window w, const std::string& name, std::vector<std::string>& ids);
+
+}  // namespace
+
+// The shown windows of that title under w, w itself included: under a window manager a program's
+// window lies inside the manager's frame.
+namespace {
+
+void named(Display* d, Window w, const std::string& name, std::vector<std::string>& ids) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return;
+  if (wmname(d, w) == name) ids.push_back(std::to_string(w));
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+  for (unsigned int i = 0; i < n; i++) named(d, children[i], name, ids);
+  if (children) XFree(children);
+}
+
 }  // namespace
 
 std::vector<std::string> server::windows(const std::string& name) {
@@ -258,15 +277,39 @@ std::vector<std::string> server::windows(const std::string& name) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int n = 0;
   if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n; i++) {
-      XWindowAttributes a;
-      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && wmname(d, children[i]) == name)
-        ids.push_back(std::to_string(children[i]));
-    }
+    for (unsigned int i = 0; i < n; i++) named(d, children[i], name, ids);
     if (children) XFree(children);
   }
   XCloseDisplay(d);
   return ids;
+}
+
+bool server::startwm(std::string& error) {
+  if (which("openbox").empty()) {
+    error = "openbox is not installed";
+    return false;
+  }
+  if (!wm.start({"openbox", "--sm-disable"}, env())) {
+    error = "cannot start openbox";
+    return false;
+  }
+  // A window manager that runs says so on the root window.
+  const bool up = until([&] {
+    Display* d = connect(display);
+    if (!d) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False),
+                                          0, 1, False, AnyPropertyType, &type, &format, &n, &left, &data) == Success &&
+                       n == 1;
+    if (data) XFree(data);
+    XCloseDisplay(d);
+    return found;
+  }, 20);
+  if (!up) error = "openbox did not start";
+  return up;
 }
 
 std::string server::title(const std::string& window) {

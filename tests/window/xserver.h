@@ -46,11 +46,13 @@ struct geometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// A private X server with no window manager, and the tools that work on it.
+// A private X server, with no window manager unless one is started, and the tools that work on it.
 struct server {
   child xvfb;
+  child wm;
   std::string display;  // ":N"
   bool start(std::string& error);
+  bool startwm(std::string& error);  // a small window manager (openbox), up once it says so
   std::vector<std::string> env() const;  // the environment for a client of this server
   int xdotool(const std::vector<std::string>& args, std::string* out = nullptr);
   std::vector<std::string> windows(const std::string& name);  // ids of the shown top windows of that title
