@@ -142,10 +142,12 @@ class Window : public ::testing::Test {
   }
 
   // What tintora-replay shows after the script.
-  std::vector<std::uint8_t> replay(const std::string& script) {
+  std::vector<std::uint8_t> replay(const std::string& script, const std::string& in = "") {
     writefile(dir + "/replay.txt", script);
     std::string out, errors;
-    const int status = xtest::run({REPLAY, "--raw", dir + "/replay.raw", dir + "/replay.txt"}, {}, 60, &out, &errors);
+    std::vector<std::string> argv = {REPLAY, "--raw", dir + "/replay.raw", dir + "/replay.txt"};
+    if (!in.empty()) argv.insert(argv.begin() + 1, {"--dir", in});
+    const int status = xtest::run(argv, {}, 60, &out, &errors);
     EXPECT_EQ(status, 0) << "tintora-replay (127: it could not be started): " << errors;
     const std::string raw = readfile(dir + "/replay.raw");
     return std::vector<std::uint8_t>(raw.begin(), raw.end());
@@ -669,6 +671,67 @@ TEST_F(Window, FullScreenUnderAWindowManager) {
   leave();
 }
 
+// tintora PICTURE.pcs works in the picture's folder and loads it after the title page, as F6 would;
+// the title names the picture, marks changes and tells the crosshair's place in screen pixels.
+TEST_F(Window, OpensThePictureNamedAndTitlesTheWindowWithIt) {
+  std::filesystem::create_directory(dir + "/sub");
+  writefile(dir + "/sub/castle.pcs", redline());
+  open({"sub/castle.pcs"});
+  EXPECT_EQ(x.title(window), "Tintora");
+  press({{"space", ""}});
+  ASSERT_EQ(showing(replay("Space F6 \"castle\" Enter", dir + "/sub")), "");
+  EXPECT_EQ(x.title(window), "castle.pcs (x 320 y 175) - Tintora");
+  press({{"Right", ""}});
+  EXPECT_TRUE(xtest::until([&] { return x.title(window) == "castle.pcs (x 330 y 175) - Tintora"; }, 10)) << x.title(window);
+  press({{"Return", ""}, {"Down", ""}, {"Return", ""}, {"4", ""}, {"Return", ""}});
+  EXPECT_TRUE(xtest::until([&] { return x.title(window) == "*castle.pcs (x 330 y 182) - Tintora"; }, 10)) << x.title(window);
+  press({{"F5", ""}, {"n", ""}, {"e", ""}, {"w", ""}, {"Return", ""}});
+  EXPECT_TRUE(xtest::until([&] { return x.title(window) == "new.pcs (x 330 y 182) - Tintora"; }, 10)) << x.title(window);
+  EXPECT_TRUE(harness::exists(dir + "/sub/new.pcs")) << "the save went elsewhere";
+  leave();
+}
+
+// Started in the home folder, as from the desktop's menu, the window works in a folder of its own
+// among the pictures, made on first use.
+TEST_F(Window, FromTheHomeFolderWorksInAPicturesFolder) {
+  const std::string home = dir + "/home";
+  std::filesystem::create_directory(home);
+  std::vector<std::string> env = x.env();
+  env.insert(env.end(), {"HOME=" + home, "XDG_PICTURES_DIR=" + home + "/Bilder", "XDG_CONFIG_HOME=" + home + "/.config"});
+  ASSERT_TRUE(tintora.start({TINTORA}, env, home, dir + "/stdout", dir + "/stderr"));
+  std::vector<std::string> found;
+  ASSERT_TRUE(xtest::until([&] { return !(found = x.windows("Tintora")).empty(); }, 30)) << err();
+  window = found[0];
+  sleep(1);
+  press({{"space", ""}, {"F5", ""}, {"a", ""}, {"Return", ""}});
+  EXPECT_TRUE(xtest::until([&] { return harness::exists(home + "/Bilder/Tintora/a.pcs"); }, 20));
+  EXPECT_FALSE(harness::exists(home + "/a.pcs"));
+  leave();
+}
+
+// Shift+F1 and the menu key show a card of every key, the window's own among them; any key closes
+// it, and the program sees none of them.
+TEST_F(Closing, HelpCardShowsTheKeysAndTheProgramSeesNone) {
+  open({"--record", "session.txt"});
+  press({{"space", "Space"}});
+  const std::vector<std::uint8_t> want = replay("Space");
+  ASSERT_EQ(showing(want), "");
+  for (const char* k : {"shift+F1", "Menu"}) {
+    SCOPED_TRACE(k);
+    press({{k, ""}});
+    const std::string words = card("Tintora keys");
+    for (const char* line : {"F5 F6 save; load a picture NAME.pcs the same", "F11, Alt+Enter full screen, and back",
+                             "F12, Ctrl+F5 screenshot", "Shift+F1, Menu this card of keys", "Any key closes this card."})
+      EXPECT_NE(words.find(line), std::string::npos) << line << " is not on the card:\n" << words;
+    press({{"Right", ""}});
+    EXPECT_EQ(showing(want), "") << "the card stayed, or the key that closed it reached the program";
+  }
+  press({{"Right", "Right"}});
+  EXPECT_EQ(showing(replay("Space Right")), "");
+  EXPECT_EQ(tokens(readfile(dir + "/session.txt")), (std::vector<std::string>{"Space", "Right"}));
+  leave();
+}
+
 // Without a display the window says at once where to turn instead.
 // A printer on a pipe that is never read: the dump waits its ten seconds, and the window shows
 // "Printer problem" then, without a key to wake it, as the runner shows it for a printer busy from
@@ -708,10 +771,25 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
   EXPECT_EQ(xtest::run({TINTORA, "--help"}, {"DISPLAY="}, 20, &out, &err), 0);
   for (const char* option : {"--lpt1 FILE", "--lpt2 FILE", "--lpt3 FILE", "--record FILE", "--help", "--version"})
     EXPECT_NE(out.find(option), std::string::npos) << option << " is missing from:\n" << out;
+  for (const char* key : {"F11, Alt+Enter", "F12, Ctrl+F5", "Shift+F1, Menu"})
+    EXPECT_NE(out.find(key), std::string::npos) << key << " is missing from:\n" << out;
   EXPECT_EQ(xtest::run({TINTORA, "--colour"}, {"DISPLAY="}, 20, &out, &err), 2);
   EXPECT_EQ(err, "tintora: unknown option --colour (try 'tintora --help')\n");
   EXPECT_EQ(xtest::run({TINTORA, "one.pcs", "two.pcs"}, {"DISPLAY="}, 20, &out, &err), 2);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  // Pictures the program could not open are refused at once, saying why.
+  const std::string dir = harness::freshdir();
+  writefile(dir + "/longername.pcs", "");
+  writefile(dir + "/castle.png", "");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {dir + "/longername.pcs", ": Tintora opens only pictures whose name is one to eight letters and digits, then .pcs"},
+      {dir + "/castle.png", ": not a picture; Tintora opens pictures named NAME.pcs"},
+      {dir + "/gone.pcs", "cannot open " + dir + "/gone.pcs: No such file or directory"}};
+  for (const auto& [picture, why] : refused) {
+    EXPECT_EQ(xtest::run({TINTORA, picture}, {"DISPLAY="}, 20, &out, &err), 1) << picture;
+    EXPECT_NE(err.find(why), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
   EXPECT_EQ(xtest::run({TINTORA, "--record", "/nonexistent/dir/session.txt"}, {"DISPLAY="}, 20, &out, &err), 1);
   EXPECT_EQ(err.rfind("tintora: cannot create /nonexistent/dir/session.txt", 0), 0u) << err;
 }
