@@ -1,4 +1,5 @@
-// icongen DIR: writes the icon at every installed size as DIR/tintora-N.png.
+// icongen DIR: writes the icon at every size of the icon theme as DIR/NxN/apps/tintora.png.
+#include <sys/stat.h>
 #include <iostream>
 #include <string>
 #include "host/png.h"
@@ -21,7 +22,12 @@ int main(int argc, char** argv) {
       index[i] = static_cast<std::uint8_t>(c);
     }
     std::string error;
-    const std::string path = std::string(argv[1]) + "/tintora-" + std::to_string(n) + ".png";
+    std::string path = argv[1];
+    for (const std::string& part : {"/" + std::to_string(n) + "x" + std::to_string(n), std::string("/apps")}) {
+      path += part;
+      mkdir(path.c_str(), 0777);
+    }
+    path += "/tintora.png";
     if (!png::writepalette(path, index.data(), n, n, colours.data(), static_cast<int>(colours.size()), {1, 1, false},
                            error)) {
       std::cerr << "icongen: " << error << "\n";

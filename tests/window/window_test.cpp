@@ -678,6 +678,16 @@ TEST_F(Window, OpensThePictureNamedAndTitlesTheWindowWithIt) {
   writefile(dir + "/sub/castle.pcs", redline());
   open({"sub/castle.pcs"});
   EXPECT_EQ(x.title(window), "Tintora");
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> icon = x.icon(window, w, h);
+  std::vector<std::uint8_t> rgba;
+  int iw = 0, ih = 0;
+  std::string error;
+  ASSERT_TRUE(png::readrgba(std::string(BUILDDIR) + "/hicolor/64x64/apps/tintora.png", rgba, iw, ih, error)) << error;
+  ASSERT_EQ(w, 64) << "the window set no icon of 64 pixels";
+  for (std::size_t i = 0; i < icon.size(); i++)
+    ASSERT_EQ(colour(icon[i]), colour(static_cast<std::uint32_t>(rgba[4 * i]) << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2]))
+        << "the window's icon differs from the installed one at " << i % 64 << ", " << i / 64;
   press({{"space", ""}});
   ASSERT_EQ(showing(replay("Space F6 \"castle\" Enter", dir + "/sub")), "");
   EXPECT_EQ(x.title(window), "castle.pcs (x 320 y 175) - Tintora");
@@ -730,6 +740,46 @@ TEST_F(Closing, HelpCardShowsTheKeysAndTheProgramSeesNone) {
   EXPECT_EQ(showing(replay("Space Right")), "");
   EXPECT_EQ(tokens(readfile(dir + "/session.txt")), (std::vector<std::string>{"Space", "Right"}));
   leave();
+}
+
+// Installed, the window has a valid desktop entry that opens pictures, a file type for pictures and
+// blocks, and PNG icons at every size of the icon theme, each drawn on the pixel grid: only the
+// icon's own colours, no blended edge.
+TEST(Installed, DesktopEntryFileTypesAndCrispIcons) {
+  const std::string prefix = harness::freshdir() + "/usr";
+  std::string out, err;
+  ASSERT_EQ(xtest::run({"cmake", "--install", BUILDDIR, "--prefix", prefix}, {"DESTDIR="}, 120, &out, &err), 0) << err;
+  const std::string entry = prefix + "/share/applications/tintora.desktop";
+  if (!xtest::which("desktop-file-validate").empty()) {
+    EXPECT_EQ(xtest::run({"desktop-file-validate", entry}, {}, 20, &out, &err), 0) << out << err;
+  }
+  const std::string text = readfile(entry);
+  EXPECT_NE(text.find("\nExec=tintora %f\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMimeType=image/x-tintora-picture;\n"), std::string::npos) << text;
+  if (!xtest::which("update-mime-database").empty()) {
+    const std::string globs = readfile(prefix + "/share/mime/globs2");
+    EXPECT_NE(globs.find("image/x-tintora-picture:*.pcs"), std::string::npos) << globs;
+    EXPECT_NE(globs.find("image/x-tintora-block:*.cat"), std::string::npos) << globs;
+  }
+  std::vector<std::uint32_t> own(pc::palette.begin(), pc::palette.end());
+  own.insert(own.end(), {0x404040, 0xFFFFFF, 0x000000});
+  for (int n : {16, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(n);
+    const std::string size = std::to_string(n);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(png::readrgba(prefix + "/share/icons/hicolor/" + size + "x" + size + "/apps/tintora.png", rgba, w, h, error))
+        << error;
+    EXPECT_EQ(w, n);
+    EXPECT_EQ(h, n);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const std::uint32_t c = static_cast<std::uint32_t>(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2];
+      ASSERT_NE(std::find(own.begin(), own.end(), c), own.end()) << colour(c) << " at " << i / 4 % n << ", " << i / 4 / n;
+    }
+  }
+  EXPECT_TRUE(harness::exists(prefix + "/share/icons/hicolor/scalable/apps/tintora.svg"));
+  EXPECT_TRUE(harness::exists(prefix + "/share/man/man1/tintora.1"));
 }
 
 // Without a display the window says at once where to turn instead.

@@ -1,6 +1,7 @@
 // Child processes, Xvfb, xdotool and xwd for the window tests.
 #include "tests/window/xserver.h"
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -318,6 +319,30 @@ std::string server::title(const std::string& window) {
   const std::string name = wmname(d, std::strtoul(window.c_str(), nullptr, 10));
   XCloseDisplay(d);
   return name;
+}
+
+std::vector<std::uint32_t> server::icon(const std::string& window, int& w, int& h) {
+  std::vector<std::uint32_t> pixels;
+  w = h = 0;
+  Display* d = connect(display);
+  if (!d) return pixels;
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, std::strtoul(window.c_str(), nullptr, 10), XInternAtom(d, "_NET_WM_ICON", False), 0,
+                         1 << 20, False, XA_CARDINAL, &type, &format, &n, &left, &data) == Success &&
+      data && format == 32 && n >= 2) {
+    // Format 32 comes as longs: width, height, then the pixels as ARGB.
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    w = static_cast<int>(v[0]);
+    h = static_cast<int>(v[1]);
+    for (unsigned long i = 2; i < n && i < 2 + static_cast<unsigned long>(w) * static_cast<unsigned long>(h); i++)
+      pixels.push_back(static_cast<std::uint32_t>(v[i]) & 0xFFFFFF);
+  }
+  if (data) XFree(data);
+  XCloseDisplay(d);
+  return pixels;
 }
 
 bool server::where(const std::string& window, geometry& g) {
