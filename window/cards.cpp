@@ -90,6 +90,8 @@ layout arrange(card c, const std::string& lost) {
     l.colours.push_back(hint);
   } else {
     l.heading = " Quit Tintora? ";
+    l.lines.push_back("");
+    l.colours.push_back(ink);
     for (const std::string& s : wrap(lost, 44)) {
       l.lines.push_back(s);
       l.colours.push_back(ink);
@@ -104,7 +106,7 @@ layout arrange(card c, const std::string& lost) {
   std::size_t widest = l.heading.size() + 4;
   for (const std::string& s : l.lines) widest = std::max(widest, s.size());
   l.w = static_cast<int>(widest) + 4;
-  l.h = static_cast<int>(l.lines.size()) + 4;
+  l.h = static_cast<int>(l.lines.size()) + 2;  // the frame right above and below the lines: 25 rows hold 23
   l.left = (pc::TEXTCOLS - l.w) / 2;
   l.top = (pc::TEXTROWS - l.h) / 2;
   return l;
@@ -148,13 +150,13 @@ void drawcard(card c, const std::string& lost, screen& s) {
     }
   text(s, l.left + (l.w - static_cast<int>(l.heading.size())) / 2, l.top, l.heading, hint);
   for (std::size_t i = 0; i < l.lines.size(); i++)
-    text(s, l.left + 2, l.top + 2 + static_cast<int>(i), l.lines[i], l.colours[i]);
+    text(s, l.left + 2, l.top + 1 + static_cast<int>(i), l.lines[i], l.colours[i]);
 }
 
 int cardbutton(card c, const std::string& lost, int x, int y) {
   if (c != card::question) return -1;
   const layout l = arrange(c, lost);
-  const int row = l.top + 2 + static_cast<int>(l.lines.size()) - 1, col = x / 8 - (l.left + 2);
+  const int row = l.top + static_cast<int>(l.lines.size()), col = x / 8 - (l.left + 2);
   if (y / 14 != row) return -1;
   const int quit = static_cast<int>(std::string(quitbutton).size());
   if (col >= 0 && col < quit) return 1;
