@@ -50,6 +50,7 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/tintora-bench
+	if [ -x $(BUILD)/bench/tintora-window-bench ]; then ./$(BUILD)/bench/tintora-window-bench; fi
 
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF

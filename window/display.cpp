@@ -234,6 +234,8 @@ void opendisplay() {
     if (!renderer && asked && *asked) fail();
   }
   if (!renderer) {
+    // Without this, SDL backs the window's framebuffer with a GL renderer of its own where it can.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(win);
     if (!surface) fail();
     if (!bytewise(surface->format)) {
@@ -245,6 +247,8 @@ void opendisplay() {
 
 void present(const screen& s, bool all) {
   if (!renderer) {
+    // Without this, SDL backs the window's framebuffer with a GL renderer of its own where it can.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(win);  // a new one after every resize
     if (!surface) return;
     static SDL_Surface* was = nullptr;

@@ -240,6 +240,19 @@ TEST_F(Window, IdleWindowUsesNoCpu) {
   leave();
 }
 
+// Without a GPU, GL could only run on a software rasteriser: the window draws straight into its
+// framebuffer instead, and no GL library is loaded at all.
+TEST_F(Window, WithoutAGpuLoadsNoGl) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "this machine has a GPU";
+  open();
+  press({{"space", "Space"}});
+  ASSERT_EQ(showing(replay("Space")), "");
+  const std::string maps = readfile("/proc/" + std::to_string(tintora.pid) + "/maps");
+  for (const char* gl : {"libGL", "libEGL", "dri/", "gallium", "llvmpipe", "swrast"})
+    EXPECT_EQ(maps.find(gl), std::string::npos) << gl << " is loaded";
+  leave();
+}
+
 // A session recorded in the window replays to the very screen the window showed: the wait at the
 // title page, Shift and the keyboard layout in typed text (a keypad digit typed once, not also as
 // End), the extended keys as one token each.
