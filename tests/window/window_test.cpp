@@ -642,46 +642,35 @@ TEST_F(Window, EveryPixelComesOutEquallyWide) {
   leave();
 }
 
-// F11 on an X server with no window manager: the window fills the screen itself, and the picture is
-// drawn whole for the window's real size, with its message line; F11 again gives the window back.
-TEST_F(Window, FullScreenWithoutAWindowManager) {
-  open();
-  const geometry opened = place;
-  press({{"space", "Space"}, {"Right", "Right"}});
-  const std::vector<std::uint8_t> want = replay("Space Right");
-  ASSERT_EQ(showing(want), "");
-  for (int i = 1; i <= 3; i++) {
-    press({{"F11", ""}});
-    const geometry full = {0, 0, 1920, 1080};
-    const geometry& expected = i % 2 ? full : opened;
-    EXPECT_TRUE(xtest::until([&] {
-      return x.where(window, place) && place.x == expected.x && place.y == expected.y && place.w == expected.w &&
-             place.h == expected.h;
-    }, 10)) << "after F11 " << i << " times the window is " << place.w << " x " << place.h << " at " << place.x << ", " << place.y;
-    EXPECT_EQ(showing(want), "") << "after F11 " << i << " times, in " << place.w << " x " << place.h;
+// F11 fills the screen and F11 again gives the window back, the picture drawn whole for the window's
+// real size each time, with its message line: on an X server with no window manager, where the
+// window fills the screen itself, and under a small window manager (openbox), which is asked to.
+TEST_F(Window, FullScreenWithAndWithoutAWindowManager) {
+  for (const bool wm : {false, true}) {
+    SCOPED_TRACE(wm ? "under openbox" : "with no window manager");
+    if (wm) {
+      if (xtest::which("openbox").empty()) GTEST_SKIP() << "openbox is not installed";
+      std::string error;
+      ASSERT_TRUE(x.startwm(error)) << error;
+    }
+    open();
+    const geometry opened = place;
+    press({{"space", "Space"}, {"Right", "Right"}});
+    const std::vector<std::uint8_t> want = replay("Space Right");
+    ASSERT_EQ(showing(want), "");
+    for (int i = 1; i <= 3; i++) {
+      press({{"F11", ""}});
+      const geometry full = {0, 0, 1920, 1080};
+      const geometry& expected = i % 2 ? full : opened;
+      EXPECT_TRUE(xtest::until([&] {
+        return x.where(window, place) && place.x == expected.x && place.y == expected.y && place.w == expected.w &&
+               place.h == expected.h;
+      }, 10)) << "after F11 " << i << " times the window is " << place.w << " x " << place.h << " at " << place.x
+              << ", " << place.y;
+      EXPECT_EQ(showing(want), "") << "after F11 " << i << " times, in " << place.w << " x " << place.h;
+    }
+    leave();
   }
-  leave();
-}
-
-// Under a window manager, F11 asks it for full screen and the picture fills the screen at 4:3; F11
-// again gives the window back at its size.
-TEST_F(Window, FullScreenUnderAWindowManager) {
-  if (xtest::which("openbox").empty()) GTEST_SKIP() << "openbox is not installed";
-  std::string error;
-  ASSERT_TRUE(x.startwm(error)) << error;
-  open();
-  const geometry opened = place;
-  press({{"space", "Space"}, {"Right", "Right"}});
-  const std::vector<std::uint8_t> want = replay("Space Right");
-  ASSERT_EQ(showing(want), "");
-  for (int i = 1; i <= 2; i++) {
-    press({{"F11", ""}});
-    EXPECT_TRUE(xtest::until([&] {
-      return x.where(window, place) && (i % 2 ? place.w == 1920 && place.h == 1080 : place.w == opened.w && place.h == opened.h);
-    }, 10)) << "after F11 " << i << " times the window is " << place.w << " x " << place.h;
-    EXPECT_EQ(showing(want), "") << "after F11 " << i << " times, in " << place.w << " x " << place.h;
-  }
-  leave();
 }
 
 // tintora PICTURE.pcs works in the picture's folder and loads it after the title page, as F6 would;

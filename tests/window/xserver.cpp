@@ -1,7 +1,6 @@
 // Child processes, Xvfb, xdotool and xwd for the window tests.
 #include "tests/window/xserver.h"
 #include <X11/Xlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -252,6 +251,23 @@ std::string wmname(Display* d, Window w) {
 
 void named(Display* d, Window w, const std::string& name, std::vector<std::string>& ids);
 
+// The values of a window's property of 32-bit items (which Xlib hands over as longs).
+std::vector<unsigned long> property(Display* d, Window w, const char* name) {
+  std::vector<unsigned long> values;
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &format, &n,
+                         &left, &data) == Success &&
+      data && format == 32) {
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    values.assign(v, v + n);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
 }  // namespace
 
 // The shown windows of that title under w, w itself included: under a window manager a program's
@@ -298,14 +314,7 @@ bool server::startwm(std::string& error) {
   const bool up = until([&] {
     Display* d = connect(display);
     if (!d) return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long n = 0, left = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False),
-                                          0, 1, False, AnyPropertyType, &type, &format, &n, &left, &data) == Success &&
-                       n == 1;
-    if (data) XFree(data);
+    const bool found = property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK").size() == 1;
     XCloseDisplay(d);
     return found;
   }, 20);
@@ -326,22 +335,13 @@ std::vector<std::uint32_t> server::icon(const std::string& window, int& w, int& 
   w = h = 0;
   Display* d = connect(display);
   if (!d) return pixels;
-  Atom type = 0;
-  int format = 0;
-  unsigned long n = 0, left = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, std::strtoul(window.c_str(), nullptr, 10), XInternAtom(d, "_NET_WM_ICON", False), 0,
-                         1 << 20, False, XA_CARDINAL, &type, &format, &n, &left, &data) == Success &&
-      data && format == 32 && n >= 2) {
-    // Format 32 comes as longs: width, height, then the pixels as ARGB.
-    const auto* v = reinterpret_cast<const unsigned long*>(data);
-    w = static_cast<int>(v[0]);
-    h = static_cast<int>(v[1]);
-    for (unsigned long i = 2; i < n && i < 2 + static_cast<unsigned long>(w) * static_cast<unsigned long>(h); i++)
-      pixels.push_back(static_cast<std::uint32_t>(v[i]) & 0xFFFFFF);
-  }
-  if (data) XFree(data);
+  // Width, height, then the pixels as ARGB.
+  const std::vector<unsigned long> v = property(d, std::strtoul(window.c_str(), nullptr, 10), "_NET_WM_ICON");
   XCloseDisplay(d);
+  if (v.size() < 2 || v.size() - 2 < v[0] * v[1]) return pixels;
+  w = static_cast<int>(v[0]);
+  h = static_cast<int>(v[1]);
+  for (std::size_t i = 2; i < 2 + v[0] * v[1]; i++) pixels.push_back(static_cast<std::uint32_t>(v[i]) & 0xFFFFFF);
   return pixels;
 }
 
