@@ -8,7 +8,8 @@ JOBS     ?= $(shell nproc)
 FUZZTIME ?= 600
 
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
-            libbenchmark-dev libx11-dev console-setup-linux xvfb xauth xfonts-base xdotool x11-apps \
+            libbenchmark-dev libx11-dev console-setup-linux xvfb xauth xfonts-base xdotool x11-apps openbox \
+            desktop-file-utils shared-mime-info \
             clang libclang-rt-14-dev
 
 .PHONY: setup configure build run test bench fuzz install clean
@@ -33,8 +34,10 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The pictures and printer files of a trial run go to a folder of the build, not into the checkout.
 run: build
-	./$(BUILD)/tintora
+	mkdir -p $(BUILD)/pictures
+	./$(BUILD)/tintora --dir $(BUILD)/pictures
 
 test: build
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_SANITIZE=ON -DTINTORA_WINDOW=OFF
@@ -47,6 +50,7 @@ test: build
 
 bench: build
 	./$(BUILD)/bench/tintora-bench
+	if [ -x $(BUILD)/bench/tintora-window-bench ]; then ./$(BUILD)/bench/tintora-window-bench; fi
 
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF

@@ -32,7 +32,8 @@ void usage(const command& s) {
     std::cout << left << o.help << "\n";
   }
   std::cout << "  --help                show this help and exit\n"
-            << "  --version             show the version and exit\n";
+            << "  --version             show the version and exit\n"
+            << s.epilogue;
 }
 
 bool error(const command& s, parsed& out, const std::string& what) {
@@ -88,7 +89,8 @@ bool parse(const command& s, int argc, char** argv, parsed& out) {
       out.values[name] = value;
     }
   }
-  if (static_cast<int>(out.args.size()) != s.arguments)
+  const int n = static_cast<int>(out.args.size());
+  if (n < s.arguments || n > s.arguments + s.optional)
     return error(s, out, "wrong number of arguments; usage: " + s.program + " " + s.usage);
   return true;
 }

@@ -19,6 +19,8 @@ struct command {
   std::string summary;  // one line on what the program does
   std::vector<option> options;
   int arguments;        // how many plain arguments it takes
+  int optional = 0;            // how many more it may take
+  std::string epilogue = "";  // more help after the options
 };
 
 struct parsed {

@@ -18,6 +18,7 @@ namespace pc {
 std::vector<std::string> printerdirs;
 drive disk = drive::host;
 std::map<std::string, std::vector<std::uint8_t>> memoryfiles;
+void (*fileclosed)(const char* name, bool written) = nullptr;
 
 namespace {
 
@@ -211,7 +212,9 @@ int dosclose(int handle) {
       result = -DOS_WRITEFAULT;
     }
   }
+  const openfile closed = std::move(*f);
   *f = openfile();
+  if (result == 0 && fileclosed && !closed.name.empty()) fileclosed(closed.name.c_str(), closed.writing);
   return result;
 }
 

@@ -74,6 +74,10 @@ extern std::vector<std::string> printerdirs;
 enum class drive { host, memory };
 extern drive disk;
 extern std::map<std::string, std::vector<std::uint8_t>> memoryfiles;  // by name, for drive::memory
+// Called when a file the program opened by name is closed: written when the program created it and it
+// replaced the old file whole, false when the program read it. For a front end that follows which
+// picture is on the disk; a failed save calls nothing.
+extern void (*fileclosed)(const char* name, bool written);
 void closefiles();  // every handle closed; a file being written replaces nothing
 void flushprinters();  // called whenever the program looks for a key, so a dump reaches its sink
 void closeprinters();

@@ -65,6 +65,12 @@ void keydown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) screenshot();
     return;
   }
+  // The program reads no Shift+F1 (the PC's code for it is one it never looks at) and no menu key.
+  if ((where == SDL_SCANCODE_F1 && (key.keysym.mod & KMOD_SHIFT)) || where == SDL_SCANCODE_APPLICATION ||
+      where == SDL_SCANCODE_MENU) {
+    if (!key.repeat) helpcard();
+    return;
+  }
   for (const pckey& k : keys) {
     if (k.where != where) continue;
     if (k.keypad && typesdigit(key)) return;

@@ -10,23 +10,27 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 #include "host/options.h"
 #include "host/png.h"
 #include "host/startup.h"
 #include "loop/loop.h"
+#include "window/icon.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "window/window.h"
 
 namespace window {
 
+SDL_Window* win = nullptr;
+
 namespace {
 
-SDL_Window* win = nullptr;
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
 bool stale = true;   // the program may have drawn since the screen was last shown
 Uint64 shown = 0;    // SDL ticks when it was
+card up = card::none;  // the card over the picture
+std::string lost;      // what the question says is lost
+screen titled{};       // the screen when the title was last made
 
 constexpr Uint64 frame = 16;  // ms: a program that polls the keyboard is shown about 60 times a second
 
@@ -56,72 +60,111 @@ void startvideo() {
   }
 }
 
-// The EGA monitor showed its 640 x 350 pixels on a 4:3 tube; the picture keeps that shape and is
-// centred in the window with black bars.
-SDL_Rect picture() {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  SDL_Rect r;
-  r.w = std::min(w, h * 4 / 3);
-  r.h = r.w * 3 / 4;
-  r.x = (w - r.w) / 2;
-  r.y = (h - r.h) / 2;
-  return r;
-}
-
-bool maketexture() {
-  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              pc::SCREENW, pc::SCREENH);
-  return texture != nullptr;
-}
-
-// Shows the screen if it changed since it was last shown, or always when the window needs it drawn.
-void show(bool always = false) {
-  static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{}, last{};
-  static bool drawn = false;
-  pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
+// Shows the screen, with the card that is up over it. The title follows what the screen shows.
+void show(bool all = false) {
+  static screen s;
+  egascreen(s);
   stale = false;
   shown = SDL_GetTicks64();
-  if (drawn && !always && screen == last) return;
-  last = screen;
-  drawn = true;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-    for (int y = 0; y < pc::SCREENH; y++) {
-      auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < pc::SCREENW; x++) line[x] = 0xFF000000u | pc::palette[screen[y * pc::SCREENW + x]];
-    }
-    SDL_UnlockTexture(texture);
+  if (up != card::none) drawcard(up, lost, s);
+  else if (all || s != titled) {
+    titled = s;
+    retitle(s);
   }
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  const SDL_Rect r = picture();
-  SDL_RenderCopy(renderer, texture, nullptr, &r);
-  SDL_RenderPresent(renderer);
+  present(s, all);
 }
 
-// Closing the window loses the picture unless it was saved, so only Yes ends the program.
-void closing() {
+[[noreturn]] void quit() {
+  pc::closeprinters();
+  std::exit(0);  // without SDL_Quit, as at the program's own end
+}
+
+void closing();
+
+// Shift, Ctrl, Alt and the locks answer nothing: they are half of a key yet to come.
+bool modifier(SDL_Scancode k) {
+  return (k >= SDL_SCANCODE_LCTRL && k <= SDL_SCANCODE_RGUI) || k == SDL_SCANCODE_CAPSLOCK ||
+         k == SDL_SCANCODE_NUMLOCKCLEAR || k == SDL_SCANCODE_MODE;
+}
+
+// Puts the card over the picture until a key or a click answers it: 1 when the answer is to quit.
+// The program sees none of it, not even the text of the key that closes the card.
+int answer(card c) {
+  up = c;
+  show();
+  int result = -1;
+  bool quitting = false;
+  while (result < 0) {
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e)) {
+      SDL_Delay(10);
+      continue;
+    }
+    switch (e.type) {
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (c == card::question && e.key.keysym.sym == SDLK_y) result = 1;
+        else if (!modifier(e.key.keysym.scancode)) result = 0;
+        break;
+      case SDL_MOUSEBUTTONDOWN: {
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        if (c == card::help) {
+          result = 0;
+          break;
+        }
+        int ex = 0, ey = 0;
+        if (topicture(e.button.x, e.button.y, ex, ey)) result = cardbutton(c, lost, ex, ey);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        show(true);
+        break;
+      case SDL_QUIT:  // while the help card is up; the question is already asking
+        if (c == card::help) {
+          quitting = true;
+          result = 0;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  SDL_PumpEvents();
+  SDL_FlushEvent(SDL_TEXTINPUT);
+  up = card::none;
+  show();
+  if (quitting) closing();
+  return result;
+}
+
+// The desktop's own question box; false when it cannot show one (an X server without the fonts
+// it needs, say). Enter and Esc both keep the program: the safe answer is the default.
+bool nativequestion(const std::string& text, int& result) {
+  if (SDL_getenv("TINTORA_TEST_NO_NATIVE_BOX")) return false;  // the tests' way to reach the card
   const SDL_MessageBoxButtonData buttons[] = {
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+      {0, 1, "Quit without saving"},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep drawing"},
   };
+  const std::string message = text + " Quit Tintora and lose it?";
   const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
                                   win,
                                   "Tintora",
-                                  "Quit Tintora? The picture has not been saved.",
+                                  message.c_str(),
                                   2,
                                   buttons,
                                   nullptr};
-  int answer = 0;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) {
-    std::cerr << "tintora: cannot ask before closing (" << SDL_GetError() << "); ESC y leaves the program\n";
-    return;
-  }
-  if (answer != 1) return;
-  pc::closeprinters();
-  std::exit(0);  // without SDL_Quit, as at the program's own end
+  return SDL_ShowMessageBox(&box, &result) == 0;
+}
+
+// The close button: at once when nothing would be lost, else only after the question says Quit.
+void closing() {
+  screen s;
+  egascreen(s);
+  if (!changed(s)) quit();
+  lost = whatislost();
+  int result = 0;
+  if (!nativequestion(lost, result)) result = answer(card::question);
+  if (result == 1) quit();
 }
 
 void handle(const SDL_Event& e) {
@@ -137,9 +180,8 @@ void handle(const SDL_Event& e) {
           e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
         show(true);
       break;
-    case SDL_RENDER_DEVICE_RESET:  // the texture went with the device
-      SDL_DestroyTexture(texture);
-      if (!maketexture()) nodisplay(SDL_GetError());
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:  // what the renderer held went with the device: drawn anew
       show(true);
       break;
     case SDL_QUIT:
@@ -169,48 +211,66 @@ void pass(int ms, bool keyends) {
   }
 }
 
-// Opens at a 4:3 size that fits the desktop, leaving room for the desktop's own bars.
+void seticon() {
+  constexpr int n = 64;
+  static std::vector<std::uint32_t> pixels;  // SDL copies the icon, but only when it sets it
+  pixels = icon::draw(n);
+  for (std::uint32_t& p : pixels) p |= 0xFF000000u;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;  // a window without its icon is still the window
+  SDL_SetWindowIcon(win, s);
+  SDL_FreeSurface(s);
+}
+
+// Opens at the largest 4:3 size whose picture is a whole multiple of the 640 pixels across and that
+// fits in 90 % of the display: every EGA pixel column is then equally wide.
 void openwindow() {
   SDL_Rect desk{0, 0, 1024, 768};
-  SDL_GetDisplayUsableBounds(0, &desk);
-  constexpr std::array<std::array<int, 2>, 3> sizes = {{{960, 720}, {800, 600}, {640, 480}}};
-  int w = 0, h = 0;
-  for (const auto& [cw, ch] : sizes) {
-    w = cw;
-    h = ch;
-    if (cw <= desk.w && ch <= desk.h) break;
-  }
-  if (w > desk.w || h > desk.h) {
-    w = std::max(320, std::min(desk.w, desk.h * 4 / 3) * 9 / 10);
-    h = w * 3 / 4;
-  }
-  win = SDL_CreateWindow("Tintora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+  SDL_GetDisplayBounds(0, &desk);
+  int w = pc::SCREENW;
+  while (w + pc::SCREENW <= desk.w * 9 / 10 && (w + pc::SCREENW) * 3 / 4 <= desk.h * 9 / 10) w += pc::SCREENW;
+  win = SDL_CreateWindow("Tintora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, w * 3 / 4,
                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!win) nodisplay(SDL_GetError());
   SDL_SetWindowMinimumSize(win, 320, 240);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");  // crisp pixels, as on the tube
-  renderer = SDL_CreateRenderer(win, -1, 0);
-  if (!renderer) nodisplay(SDL_GetError());
-  if (!maketexture()) nodisplay(SDL_GetError());
+  seticon();
+  opendisplay();
   SDL_StartTextInput();
-  show();
+  show(true);
 }
 
 }  // namespace
 
 void togglefullscreen() {
-  static int w = 0, h = 0;  // the window's size before it filled the screen
-  if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+  static SDL_Rect before{};  // where the window was before it filled the screen
+  static bool own = false;   // filled by the window itself, not by a window manager
+  if (own) {
+    own = false;
+    SDL_SetWindowBordered(win, SDL_TRUE);
+    SDL_SetWindowPosition(win, before.x, before.y);
+    SDL_SetWindowSize(win, before.w, before.h);
+  } else if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
     SDL_SetWindowFullscreen(win, 0);
-    // Where no window manager takes the window to full screen, SDL keeps the screen's size as the
-    // window's after it comes back, and the picture would be drawn for a window it is not in.
-    SDL_SetWindowSize(win, w, h);
+    SDL_SetWindowSize(win, before.w, before.h);
   } else {
-    SDL_GetWindowSize(win, &w, &h);
-    SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_GetWindowPosition(win, &before.x, &before.y);
+    SDL_GetWindowSize(win, &before.w, &before.h);
+    if (fullscreenbywm()) {
+      SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      // No window manager to ask: with none, the X server places and sizes windows as they ask.
+      SDL_Rect desk{};
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(win), &desk);
+      own = true;
+      SDL_SetWindowBordered(win, SDL_FALSE);
+      SDL_SetWindowPosition(win, desk.x, desk.y);
+      SDL_SetWindowSize(win, desk.w, desk.h);
+    }
   }
   show(true);
 }
+
+void helpcard() { answer(card::help); }
 
 void screenshot() {
   std::string name;
@@ -268,17 +328,40 @@ void fe_idle(int ms) {
 
 }  // namespace pc
 
+namespace {
+
+void (*recorder)(std::uint8_t) = nullptr;  // the session recorder's tap, when --record is on
+
+void tapped(std::uint8_t code) {
+  window::keyread(code);
+  if (recorder) recorder(code);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   options::parsed o;
   options::command cmd = {"tintora",
-                          "[OPTION]...",
-                          "Opens Tintora, the keyboard-driven 16-colour paint program, in a window.",
-                          startup::printeroptions("the current folder"),
+                          "[OPTION]... [PICTURE.pcs]",
+                          "Opens Tintora, the keyboard-driven 16-colour paint program, in a window; with a\n"
+                          "picture, loads it after the title page as F6 would.",
+                          startup::printeroptions("the folder Tintora works in"),
                           0};
+  cmd.optional = 1;
+  cmd.options.insert(cmd.options.begin(),
+                     {"dir", "DIR", "work in DIR (default: the picture's folder; without a picture, the\n"
+                                    "                        current folder, or $XDG_PICTURES_DIR/Tintora when that is home)"});
   cmd.options.push_back({"record", "FILE", "write every key the program reads to FILE, as a script for tintora-replay"});
+  cmd.epilogue = window::keyshelp();
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
 
-  std::string here, error;
+  std::string error, folder, stem;
+  if (!window::workfolder(o.value("dir"), o.args.empty() ? "" : o.args[0], folder, stem, error)) {
+    std::cerr << "tintora: " << error << "\n";
+    return 1;
+  }
+  if (!folder.empty()) o.values["dir"] = folder;
+  std::string here;
   if (!startup::machine(o, argv[0], here, error)) {
     std::cerr << "tintora: " << error << "\n";
     return 1;
@@ -290,6 +373,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  recorder = pc::keytap;
+  pc::keytap = tapped;
+  pc::fileclosed = window::fileclosed;
+  window::opening(stem);
 
   // A signal ends the program as signals do; only the window's close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -1,10 +1,18 @@
-// What the parts of the window share: the keyboard translation, the window's own keys, and the
-// session recorder.
+// What the parts of the window share: the keyboard translation, the window's own keys and cards,
+// the road from the EGA screen to the window's pixels, what the window knows of the picture, and
+// the session recorder.
 #pragma once
 #include <SDL.h>
+#include <array>
+#include <cstdint>
 #include <string>
+#include "pc/machine.h"
 
 namespace window {
+
+extern SDL_Window* win;
+
+using screen = std::array<std::uint8_t, pc::SCREENW * pc::SCREENH>;  // colour indexes, row by row
 
 // Called for every key press: puts the PC codes of a key that has no text (arrows, function keys,
 // Enter, Esc...) into the keyboard ring, or runs one of the window's own keys.
@@ -15,9 +23,61 @@ void typed(const char* utf8);
 // The window's own keys, never seen by the program.
 void togglefullscreen();  // F11, Alt+Enter
 void screenshot();        // F12, Ctrl+F5: tintora-NNN.png in the current directory
+void helpcard();          // Shift+F1, the menu key: the keys on a card over the picture, until a key
+
+// Cards the window draws over the picture in the program's own 8 x 14 glyphs.
+enum class card { none, help, question };
+void drawcard(card c, const std::string& text, screen& s);  // text: what the question says is lost
+// The button of the card under EGA pixel (x, y): 1 quit, 0 keep drawing, -1 neither.
+int cardbutton(card c, const std::string& text, int x, int y);
+
+// The road to the window's pixels. opendisplay picks the fastest one the machine has: an SDL renderer
+// on a real GPU, else the window's own framebuffer with no GL at all.
+void opendisplay();
+// Shows s scaled sharp into the window: only the rows that changed since the last call, or every
+// pixel of the window when all is set (the window was exposed, resized or newly made).
+void present(const screen& s, bool all);
+// Whether a window manager is there to take the window to full screen (on X, one that says it is
+// there as desktop window managers do); without one the window fills the screen itself.
+bool fullscreenbywm();
+// The EGA pixel under window point (x, y); false outside the picture.
+bool topicture(int x, int y, int& ex, int& ey);
+// The largest 4:3 picture in a window of w x h, centred with black bars.
+SDL_Rect fit(int w, int h);
+// The screen as the program has drawn it, straight from the planes: black in text mode.
+void egascreen(screen& s);
+
+// What the window knows of the picture. fileclosed follows the program's files: a picture saved
+// whole or read is the one on the disk, and the picture area (rows 15-335) as it is then, with no
+// overlay on it, is what the screen is held against from then on.
+void fileclosed(const char* name, bool written);
+bool changed(const screen& now);  // the picture differs from the one saved or loaded last (or the empty start)
+std::string whatislost();  // one sentence: the picture, or the changes since it was saved or loaded
+void retitle(const screen& now);  // the window's title: picture name, a mark for changes, crosshair position
+void titlenote(const std::string& note);  // a standing note in the title, such as a failed recording
+
+// Called with every code the program reads: after the first key the title page is over, and a
+// picture named on the command line is then asked for as F6 asks for it.
+void keyread(std::uint8_t code);
+bool drawing();  // the title page is over
+
+// The folder the window works in and the picture it opens: dir (from --dir), else the picture's
+// folder, else the current folder (folder left empty) unless that is the home folder, where
+// $XDG_PICTURES_DIR/Tintora is made and taken. stem is the picture's name for the F6 prompt, empty
+// without a picture. False with a reason, such as a picture the program could not open.
+bool workfolder(const std::string& dir, const std::string& picture, std::string& folder, std::string& stem,
+                std::string& error);
+void opening(const std::string& stem);  // loads the picture of that name after the title page
+
+// The window's keys, as tintora --help lists them.
+std::string keyshelp();
+// The window's icon, drawn from the same pixels as the installed PNG icons.
+void seticon();
 
 // --record FILE: from now on every code the program reads is written to path as a script for
-// tintora-replay. False, with a reason, when the file cannot be created.
+// tintora-replay. False, with a reason, when the file cannot be created; a recording that cannot be
+// written later says so on standard error and in the title, and the session goes on.
 bool record(const std::string& path, std::string& error);
+void recordkey(std::uint8_t code);
 
 }  // namespace window

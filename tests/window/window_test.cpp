@@ -49,7 +49,8 @@ geometry picture(const geometry& window) {
 
 // Holds the X screen against a 640 x 350 screen of colour indexes: the centre of every EGA pixel,
 // scaled into the picture, must show that pixel's palette colour, and the bars beside or below the
-// picture must be black. Empty when they agree, else the number of differences and the first one.
+// picture must be black. The picture must be at least twice 640 x 350, so that every EGA pixel has
+// a screen pixel wholly inside it at its centre, clear of the blended edges. Empty when they agree, else the number of differences and the first one.
 std::string compare(const shot& s, const geometry& window, const std::vector<std::uint8_t>& raw) {
   if (raw.size() != static_cast<std::size_t>(pc::SCREENW * pc::SCREENH))
     return "the replay wrote " + std::to_string(raw.size()) + " bytes, not 224000";
@@ -101,6 +102,7 @@ class Window : public ::testing::Test {
 
   void TearDown() override {
     tintora.kill();
+    x.wm.kill();
     x.xvfb.kill();
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
@@ -108,10 +110,12 @@ class Window : public ::testing::Test {
   std::string err() { return readfile(dir + "/stderr"); }
 
   // Starts the window and waits until it shows the title page.
-  void open(const std::vector<std::string>& options = {}) {
+  void open(const std::vector<std::string>& options = {}, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> argv = {TINTORA};
     argv.insert(argv.end(), options.begin(), options.end());
-    ASSERT_TRUE(tintora.start(argv, x.env(), dir, dir + "/stdout", dir + "/stderr"));
+    std::vector<std::string> env = x.env();
+    env.insert(env.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(tintora.start(argv, env, dir, dir + "/stdout", dir + "/stderr"));
     std::vector<std::string> found;
     ASSERT_TRUE(xtest::until([&] { return !(found = x.windows("Tintora")).empty() || !tintora.running(); }, 30))
         << "no window named Tintora appeared; stderr: " << err();
@@ -138,10 +142,12 @@ class Window : public ::testing::Test {
   }
 
   // What tintora-replay shows after the script.
-  std::vector<std::uint8_t> replay(const std::string& script) {
+  std::vector<std::uint8_t> replay(const std::string& script, const std::string& in = "") {
     writefile(dir + "/replay.txt", script);
     std::string out, errors;
-    const int status = xtest::run({REPLAY, "--raw", dir + "/replay.raw", dir + "/replay.txt"}, {}, 60, &out, &errors);
+    std::vector<std::string> argv = {REPLAY, "--raw", dir + "/replay.raw", dir + "/replay.txt"};
+    if (!in.empty()) argv.insert(argv.begin() + 1, {"--dir", in});
+    const int status = xtest::run(argv, {}, 60, &out, &errors);
     EXPECT_EQ(status, 0) << "tintora-replay (127: it could not be started): " << errors;
     const std::string raw = readfile(dir + "/replay.raw");
     return std::vector<std::uint8_t>(raw.begin(), raw.end());
@@ -204,9 +210,9 @@ TEST_F(Window, ShowsWhatTheReplayShowsForTheSameKeys) {
   EXPECT_EQ(showing(want), "") << "in the window as it opened, " << place.w << " x " << place.h;
   EXPECT_EQ(place.w * 3, place.h * 4) << "the window did not open at 4:3";
 
-  ASSERT_EQ(x.xdotool({"windowsize", window, "990", "560"}), 0);
+  ASSERT_EQ(x.xdotool({"windowsize", window, "1500", "960"}), 0);
   EXPECT_EQ(showing(want), "") << "in the window made " << place.w << " x " << place.h;
-  EXPECT_EQ(place.w, 990);
+  EXPECT_EQ(place.w, 1500);
   leave();
 }
 
@@ -231,6 +237,19 @@ TEST_F(Window, IdleWindowUsesNoCpu) {
   const double percent = 100.0 * static_cast<double>(after - before) / static_cast<double>(sysconf(_SC_CLK_TCK)) / 3;
   std::cout << "idle window: " << percent << " % of a core over 3 s\n";
   EXPECT_LT(percent, 2.0) << after - before << " clock ticks in 3 s";
+  leave();
+}
+
+// Without a GPU, GL could only run on a software rasteriser: the window draws straight into its
+// framebuffer instead, and no GL library is loaded at all.
+TEST_F(Window, WithoutAGpuLoadsNoGl) {
+  if (std::filesystem::exists("/dev/dri")) GTEST_SKIP() << "this machine has a GPU";
+  open();
+  press({{"space", "Space"}});
+  ASSERT_EQ(showing(replay("Space")), "");
+  const std::string maps = readfile("/proc/" + std::to_string(tintora.pid) + "/maps");
+  for (const char* gl : {"libGL", "libEGL", "dri/", "gallium", "llvmpipe", "swrast"})
+    EXPECT_EQ(maps.find(gl), std::string::npos) << gl << " is loaded";
   leave();
 }
 
@@ -298,31 +317,471 @@ TEST_F(Window, OwnKeysSaveScreenshotsAndNeverReachTheProgram) {
   leave();
 }
 
-// Closing the window asks first: No (Escape) keeps the program and its picture, Yes (Enter) ends it.
-TEST_F(Window, ClosingAsksBeforeTheProgramEnds) {
-  open();
-  press({{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Right", "Right"}});
-  const std::vector<std::uint8_t> before = replay("Space Enter Right Right");
-  ASSERT_EQ(showing(before), "");
-  for (const char* answer : {"Escape", "Return"}) {
-    ASSERT_TRUE(x.closewindow(window));
+// The 80 x 25 text cells of the picture on the X screen, read back through the program's glyphs: a
+// cell of blue paper and one other colour is the character whose glyph it shows, else '?'. Cards
+// the window draws over the picture are read this way.
+std::vector<std::string> cells(const shot& s, const geometry& window) {
+  const geometry p = picture(window);
+  std::vector<std::string> lines(pc::TEXTROWS, std::string(pc::TEXTCOLS, '?'));
+  for (int r = 0; r < pc::TEXTROWS; r++)
+    for (int c = 0; c < pc::TEXTCOLS; c++) {
+      std::array<std::uint8_t, 14> bits{};
+      std::uint32_t ink = 0x0000AA;
+      bool card = true;
+      for (int y = 0; y < 14; y++)
+        for (int x = 0; x < 8; x++) {
+          const int X = p.x + static_cast<int>((c * 8 + x + 0.5) * p.w / pc::SCREENW);
+          const int Y = p.y + static_cast<int>((r * 14 + y + 0.5) * p.h / pc::SCREENH);
+          const std::uint32_t got = s.at(X, Y);
+          if (got == 0x0000AA) continue;
+          if (ink != 0x0000AA && got != ink) card = false;
+          ink = got;
+          bits[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
+        }
+      if (!card) continue;
+      char& cell = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      if (bits == std::array<std::uint8_t, 14>{}) cell = ' ';
+      else
+        for (int g = 255; g >= 0; g--)  // the lowest code of a glyph wins: printable ASCII over look-alikes
+          if (pc::glyphs[static_cast<std::size_t>(g)] == bits) cell = g >= 32 && g < 127 ? static_cast<char>(g) : '#';
+    }
+  return lines;
+}
+
+// The words on a card, its lines joined by single blanks, without the frame.
+std::string cardwords(const std::vector<std::string>& lines) {
+  std::string words;
+  for (const std::string& l : lines) {
+    std::istringstream in(l);
+    for (std::string w; in >> w;)
+      if (w.find_first_not_of("#?") != std::string::npos) words += (words.empty() ? "" : " ") + w;
+  }
+  return words;
+}
+
+// A picture file of one horizontal line of colour 4 from (100, 100) to (199, 100).
+std::string redline() {
+  std::string bytes;
+  for (int x = 100; x < 200; x++) bytes += {static_cast<char>(x), 0, 100, 0, 4};
+  return bytes + std::string("\xE8\x03\xE8\x03\x00", 5);
+}
+
+class Closing : public Window {
+ protected:
+  // Asks the window to close and returns the question's window, or empty when none came within 5 s.
+  std::string ask() {
+    EXPECT_TRUE(x.closewindow(window));
     std::vector<std::string> found;
-    ASSERT_TRUE(xtest::until([&] { return (found = x.windows("Tintora")).size() == 2; }, 20))
-        << "no question appeared beside the window";
-    const std::string box = found[0] == window ? found[1] : found[0];
+    xtest::until([&] {
+      found = x.windows("Tintora");
+      found.erase(std::remove(found.begin(), found.end(), window), found.end());
+      return !found.empty() || !tintora.running();
+    }, 5);
+    return found.empty() ? "" : found[0];
+  }
+
+  void ends() {
+    ASSERT_TRUE(tintora.wait(20)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
+    EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
+  }
+
+  void click(int X, int Y) {
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(X), std::to_string(Y), "click", "1"}), 0);
+  }
+
+  // The card's text once it is up, read from the window.
+  std::string card(const std::string& heading) {
+    std::string words;
+    xtest::until([&] {
+      shot s;
+      std::string error;
+      if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+      words = cardwords(cells(s, place));
+      return words.find(heading) != std::string::npos;
+    }, 20);
+    return words;
+  }
+
+  // Where text lies on the window's card, in X screen pixels: its middle.
+  bool find(const std::string& text, int& X, int& Y) {
+    shot s;
+    std::string error;
+    if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+    const std::vector<std::string> lines = cells(s, place);
+    const geometry p = picture(place);
+    for (std::size_t r = 0; r < lines.size(); r++) {
+      const std::size_t c = lines[r].find(text);
+      if (c == std::string::npos) continue;
+      X = p.x + static_cast<int>((static_cast<double>(c) + text.size() / 2.0) * 8 * p.w / pc::SCREENW);
+      Y = p.y + static_cast<int>((static_cast<double>(r) + 0.5) * 14 * p.h / pc::SCREENH);
+      return true;
+    }
+    return false;
+  }
+};
+
+// Nothing to lose, nothing asked: at the title page, on the empty drawing screen with the crosshair
+// moved, after a save and after a load, the close button ends the program at once.
+TEST_F(Closing, EndsAtOnceWhenNothingWouldBeLost) {
+  writefile(dir + "/pic.pcs", redline());
+  const std::vector<std::vector<key>> cases = {
+      {},
+      {{"space", "Space"}, {"Right", "Right"}, {"Up", "Up"}},
+      {{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"},
+       {"Return", "Enter"}, {"F5", "F5"}, {"r", "r"}, {"e", "e"}, {"d", "d"}, {"Return", "Enter"}, {"Down", "Down"}},
+      {{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"},
+       {"Return", "Enter"}, {"F6", "F6"}, {"p", "p"}, {"i", "i"}, {"c", "c"}, {"Return", "Enter"}, {"Left", "Left"}},
+  };
+  for (std::size_t i = 0; i < cases.size(); i++) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    open();
+    if (!cases[i].empty()) {
+      press(cases[i]);
+      std::string script;
+      for (const key& k : cases[i]) script += std::string(k.token) + "\n";
+      if (i != 3) ASSERT_EQ(showing(replay(script)), "");
+      else sleep(2);  // the replay has no pic.pcs to load
+    }
+    EXPECT_EQ(ask(), "") << "a question came up with nothing to lose";
+    ends();
+  }
+  EXPECT_TRUE(harness::exists(dir + "/red.pcs"));
+}
+
+// With changes, the desktop's question box asks; Enter and Esc keep the program and its picture,
+// and only its Quit button ends the program.
+TEST_F(Closing, AsksWithChangesAndEnterOrEscKeepsTheProgram) {
+  open();
+  std::string keys = "Space Enter Right Right Enter 4 Enter";
+  press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""}});
+  ASSERT_EQ(showing(replay(keys)), "");
+  for (const char* answer : {"Escape", "Return"}) {
+    SCOPED_TRACE(answer);
+    const std::string box = ask();
+    ASSERT_NE(box, "") << "no question appeared beside the window";
     // With no window manager to do it, the question gets the keyboard as a click on it would give it.
     ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
     press({{answer, ""}});
-    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() == 1 || !tintora.running(); }, 20));
-    if (std::string(answer) == "Escape") {
-      ASSERT_TRUE(tintora.running()) << "No ended the program";
-      press({{"Right", "Right"}});
-      EXPECT_EQ(showing(replay("Space Enter Right Right Right")), "") << "after No, keys reach the program again";
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty() || !tintora.running(); }, 20));
+    ASSERT_TRUE(tintora.running()) << answer << " ended the program";
+    press({{"Right", ""}});
+    keys += " Right";
+    EXPECT_EQ(showing(replay(keys)), "") << "after " << answer << ", keys reach the program again";
+  }
+  const std::string box = ask();
+  ASSERT_NE(box, "");
+  // The box's buttons, left to right as given, are framed in SDL's button border colour.
+  geometry b;
+  ASSERT_TRUE(x.where(box, b));
+  shot s;
+  std::string error;
+  ASSERT_TRUE(x.screenshot(s, error)) << error;
+  std::vector<int> columns;
+  int top = b.y + b.h, bottom = b.y;
+  for (int X = b.x; X < b.x + b.w; X++)
+    for (int Y = b.y; Y < b.y + b.h; Y++)
+      if (s.at(X, Y) == 0x8C8781) {
+        if (columns.empty() || columns.back() != X) columns.push_back(X);
+        top = std::min(top, Y);
+        bottom = std::max(bottom, Y);
+      }
+  ASSERT_FALSE(columns.empty()) << "no button found in the question box";
+  std::size_t end = 0;
+  while (end + 1 < columns.size() && columns[end + 1] == columns[end] + 1) end++;
+  click((columns[0] + columns[end]) / 2, (top + bottom) / 2);
+  ends();
+}
+
+// When the desktop cannot show a box, the window asks on a card of its own in the program's glyphs,
+// saying what is lost; Enter, Esc and its Keep button keep the program, y or its Quit button end it.
+TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
+  writefile(dir + "/pic.pcs", redline());
+  const std::vector<std::string> native = {"TINTORA_TEST_NO_NATIVE_BOX=1"};
+  struct way {
+    std::vector<key> keys;
+    const char* lost;
+    bool click;  // quit with the card's Quit button, else with y
+  };
+  const std::vector<way> ways = {
+      {{{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"}, {"Return", "Enter"}},
+       "The picture has not been saved.", true},
+      {{{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"}, {"Return", "Enter"},
+        {"F5", "F5"}, {"r", "r"}, {"e", "e"}, {"d", "d"}, {"Return", "Enter"}, {"Return", "Enter"}, {"Up", "Up"},
+        {"Return", "Enter"}, {"2", "2"}, {"Return", "Enter"}},
+       "The picture has changed since it was saved as red.pcs.", false},
+      {{{"space", "Space"}, {"F6", "F6"}, {"p", "p"}, {"i", "i"}, {"c", "c"}, {"Return", "Enter"}, {"Return", "Enter"},
+        {"Up", "Up"}, {"Return", "Enter"}, {"2", "2"}, {"Return", "Enter"}},
+       "The picture has changed since pic.pcs was loaded.", false},
+  };
+  for (const way& w : ways) {
+    SCOPED_TRACE(w.lost);
+    open({}, native);
+    press(w.keys);
+    sleep(2);
+    ASSERT_EQ(ask(), "") << "the desktop's box came up";
+    const std::string words = card("Quit Tintora?");
+    EXPECT_NE(words.find(w.lost), std::string::npos) << words;
+    for (const char* answer : {"Return", "Escape", "click"}) {
+      if (std::string(answer) == "click") {
+        int X = 0, Y = 0;
+        ASSERT_TRUE(find("[ Keep drawing ]", X, Y));
+        click(X, Y);
+      } else {
+        press({{answer, ""}});
+      }
+      ASSERT_TRUE(xtest::until([&] { return card("").find("Quit Tintora?") == std::string::npos; }, 10))
+          << answer << " left the card up";
+      ASSERT_TRUE(tintora.running()) << answer << " ended the program";
+      ASSERT_TRUE(x.closewindow(window));
+      ASSERT_NE(card("Quit Tintora?").find("Quit Tintora?"), std::string::npos) << "no card after " << answer;
+    }
+    if (w.click) {
+      int X = 0, Y = 0;
+      ASSERT_TRUE(find("[ Quit without saving ]", X, Y));
+      click(X, Y);
+    } else {
+      press({{"y", ""}});
+    }
+    ends();
+  }
+}
+
+// How wide each run of equal EGA pixels of row y comes out on the X screen, in screen pixels: a
+// screen pixel of a run's colour counts whole, a blend of two neighbouring runs' colours counts to
+// each by its share. Empty with the reason when a screen pixel is neither, such as an edge blended
+// over two screen pixels.
+std::string widths(const shot& s, const geometry& window, const std::vector<std::uint8_t>& raw, int y,
+                   std::vector<std::pair<int, double>>& runs) {
+  const geometry p = picture(window);
+  runs.clear();
+  std::vector<std::uint32_t> colours;
+  for (int x = 0; x < pc::SCREENW; x++) {
+    const std::uint32_t c = pc::palette[raw[static_cast<std::size_t>(y) * pc::SCREENW + x]];
+    if (colours.empty() || colours.back() != c) {
+      colours.push_back(c);
+      runs.push_back({0, 0.0});
+    }
+    runs.back().first++;
+  }
+  const int Y = p.y + static_cast<int>((y + 0.5) * p.h / pc::SCREENH);
+  std::size_t r = 0;
+  for (int X = p.x; X < p.x + p.w; X++) {
+    const std::uint32_t got = s.at(X, Y);
+    if (got == colours[r]) {
+      runs[r].second += 1;
+      continue;
+    }
+    if (r + 1 >= colours.size()) return "at X " + std::to_string(X) + " past the last run, " + colour(got);
+    const std::uint32_t a = colours[r], b = colours[r + 1];
+    r++;
+    if (got == b) {
+      runs[r].second += 1;
+      continue;
+    }
+    // got = a * w + b * (1 - w) in every channel, to within the rounding of a byte.
+    double w = -1;
+    bool blend = true;
+    for (int shift : {16, 8, 0}) {
+      const int ca = static_cast<int>(a >> shift & 0xFF), cb = static_cast<int>(b >> shift & 0xFF),
+                cg = static_cast<int>(got >> shift & 0xFF);
+      if (ca == cb) {
+        blend = blend && std::abs(cg - ca) <= 1;
+        continue;
+      }
+      const double wc = static_cast<double>(cg - cb) / (ca - cb);
+      if (w >= 0 && std::abs(wc - w) > 0.03) blend = false;
+      if (w < 0) w = wc;
+    }
+    if (!blend || w < -0.01 || w > 1.01)
+      return "at X " + std::to_string(X) + " " + colour(got) + " is no blend of " + colour(a) + " and " + colour(b);
+    runs[r - 1].second += w;
+    runs[r].second += 1 - w;
+  }
+  return "";
+}
+
+// Sharp pixels at any size: every EGA pixel of the message and legend lines (thin glyph strokes)
+// comes out equally wide, its runs within a tenth of a screen pixel of their share, an edge blending
+// over one screen pixel at most. The window opens at 1280 x 960 on a 1920 x 1080 display: the
+// largest 4:3 size of a whole multiple of 640 that fits in 90 % of it.
+TEST_F(Window, EveryPixelComesOutEquallyWide) {
+  open();
+  EXPECT_EQ(place.w, 1280);
+  EXPECT_EQ(place.h, 960);
+  press({{"space", "Space"}});
+  const std::vector<std::uint8_t> raw = replay("Space");
+  ASSERT_EQ(showing(raw), "");
+  ASSERT_EQ(x.xdotool({"windowmove", window, "0", "0"}), 0);
+  for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{960, 720}, std::pair{1440, 1080}, std::pair{1100, 900}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    ASSERT_EQ(x.xdotool({"windowsize", window, std::to_string(w), std::to_string(h)}), 0);
+    ASSERT_TRUE(xtest::until([&] { return x.where(window, place) && place.w == w && place.h == h; }, 10));
+    sleep(1);
+    shot s;
+    std::string error;
+    ASSERT_TRUE(x.screenshot(s, error)) << error;
+    const double share = picture(place).w / 640.0;
+    double worst = 0;
+    std::string where;
+    for (int y : {3, 5, 8, 10, 339, 342, 345}) {
+      std::vector<std::pair<int, double>> runs;
+      const std::string why = widths(s, place, raw, y, runs);
+      ASSERT_EQ(why, "") << "EGA row " << y;
+      for (std::size_t i = 0; i + 1 < runs.size(); i++) {  // the last run ends at the picture's edge
+        const double off = std::abs(runs[i].second - runs[i].first * share);
+        if (off > worst) {
+          worst = off;
+          where = "row " + std::to_string(y) + " run " + std::to_string(i) + " of " + std::to_string(runs[i].first) +
+                  " pixels: " + std::to_string(runs[i].second) + " screen pixels";
+        }
+      }
+    }
+    EXPECT_LT(worst, 0.1) << where;
+  }
+  leave();
+}
+
+// F11 fills the screen and F11 again gives the window back, the picture drawn whole for the window's
+// real size each time, with its message line: on an X server with no window manager, where the
+// window fills the screen itself, and under a small window manager (openbox), which is asked to.
+TEST_F(Window, FullScreenWithAndWithoutAWindowManager) {
+  for (const bool wm : {false, true}) {
+    SCOPED_TRACE(wm ? "under openbox" : "with no window manager");
+    if (wm) {
+      if (xtest::which("openbox").empty()) GTEST_SKIP() << "openbox is not installed";
+      std::string error;
+      ASSERT_TRUE(x.startwm(error)) << error;
+    }
+    open();
+    const geometry opened = place;
+    press({{"space", "Space"}, {"Right", "Right"}});
+    const std::vector<std::uint8_t> want = replay("Space Right");
+    ASSERT_EQ(showing(want), "");
+    for (int i = 1; i <= 3; i++) {
+      press({{"F11", ""}});
+      const geometry full = {0, 0, 1920, 1080};
+      const geometry& expected = i % 2 ? full : opened;
+      EXPECT_TRUE(xtest::until([&] {
+        return x.where(window, place) && place.x == expected.x && place.y == expected.y && place.w == expected.w &&
+               place.h == expected.h;
+      }, 10)) << "after F11 " << i << " times the window is " << place.w << " x " << place.h << " at " << place.x
+              << ", " << place.y;
+      EXPECT_EQ(showing(want), "") << "after F11 " << i << " times, in " << place.w << " x " << place.h;
+    }
+    leave();
+  }
+}
+
+// tintora PICTURE.pcs works in the picture's folder and loads it after the title page, as F6 would;
+// the title names the picture, marks changes and tells the crosshair's place in screen pixels.
+TEST_F(Window, OpensThePictureNamedAndTitlesTheWindowWithIt) {
+  std::filesystem::create_directory(dir + "/sub");
+  writefile(dir + "/sub/castle.pcs", redline());
+  open({"sub/castle.pcs"});
+  EXPECT_EQ(x.title(window), "Tintora");
+  int w = 0, h = 0;
+  const std::vector<std::uint32_t> icon = x.icon(window, w, h);
+  std::vector<std::uint8_t> rgba;
+  int iw = 0, ih = 0;
+  std::string error;
+  ASSERT_TRUE(png::readrgba(std::string(BUILDDIR) + "/hicolor/64x64/apps/tintora.png", rgba, iw, ih, error)) << error;
+  ASSERT_EQ(w, 64) << "the window set no icon of 64 pixels";
+  for (std::size_t i = 0; i < icon.size(); i++)
+    ASSERT_EQ(colour(icon[i]), colour(static_cast<std::uint32_t>(rgba[4 * i]) << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2]))
+        << "the window's icon differs from the installed one at " << i % 64 << ", " << i / 64;
+  press({{"space", ""}});
+  ASSERT_EQ(showing(replay("Space F6 \"castle\" Enter", dir + "/sub")), "");
+  EXPECT_EQ(x.title(window), "castle.pcs (x 320 y 175) - Tintora");
+  press({{"Right", ""}});
+  EXPECT_TRUE(xtest::until([&] { return x.title(window) == "castle.pcs (x 330 y 175) - Tintora"; }, 10)) << x.title(window);
+  press({{"Return", ""}, {"Down", ""}, {"Return", ""}, {"4", ""}, {"Return", ""}});
+  EXPECT_TRUE(xtest::until([&] { return x.title(window) == "*castle.pcs (x 330 y 182) - Tintora"; }, 10)) << x.title(window);
+  press({{"F5", ""}, {"n", ""}, {"e", ""}, {"w", ""}, {"Return", ""}});
+  EXPECT_TRUE(xtest::until([&] { return x.title(window) == "new.pcs (x 330 y 182) - Tintora"; }, 10)) << x.title(window);
+  EXPECT_TRUE(harness::exists(dir + "/sub/new.pcs")) << "the save went elsewhere";
+  leave();
+}
+
+// Started in the home folder, as from the desktop's menu, the window works in a folder of its own
+// among the pictures, made on first use.
+TEST_F(Window, FromTheHomeFolderWorksInAPicturesFolder) {
+  const std::string home = dir + "/home";
+  std::filesystem::create_directory(home);
+  std::vector<std::string> env = x.env();
+  env.insert(env.end(), {"HOME=" + home, "XDG_PICTURES_DIR=" + home + "/Bilder", "XDG_CONFIG_HOME=" + home + "/.config"});
+  ASSERT_TRUE(tintora.start({TINTORA}, env, home, dir + "/stdout", dir + "/stderr"));
+  std::vector<std::string> found;
+  ASSERT_TRUE(xtest::until([&] { return !(found = x.windows("Tintora")).empty(); }, 30)) << err();
+  window = found[0];
+  sleep(1);
+  press({{"space", ""}, {"F5", ""}, {"a", ""}, {"Return", ""}});
+  EXPECT_TRUE(xtest::until([&] { return harness::exists(home + "/Bilder/Tintora/a.pcs"); }, 20));
+  EXPECT_FALSE(harness::exists(home + "/a.pcs"));
+  leave();
+}
+
+// Shift+F1 and the menu key show a card of every key, the window's own among them; any key closes
+// it, and the program sees none of them.
+TEST_F(Closing, HelpCardShowsTheKeysAndTheProgramSeesNone) {
+  open({"--record", "session.txt"});
+  press({{"space", "Space"}});
+  const std::vector<std::uint8_t> want = replay("Space");
+  ASSERT_EQ(showing(want), "");
+  for (const char* k : {"shift+F1", "Menu"}) {
+    SCOPED_TRACE(k);
+    press({{k, ""}});
+    const std::string words = card("Tintora keys");
+    for (const char* line : {"F5 F6 save; load a picture NAME.pcs the same", "F11, Alt+Enter full screen, and back",
+                             "F12, Ctrl+F5 screenshot", "Shift+F1, Menu this card of keys", "Any key closes this card."})
+      EXPECT_NE(words.find(line), std::string::npos) << line << " is not on the card:\n" << words;
+    press({{"Right", ""}});
+    EXPECT_EQ(showing(want), "") << "the card stayed, or the key that closed it reached the program";
+  }
+  press({{"Right", "Right"}});
+  EXPECT_EQ(showing(replay("Space Right")), "");
+  EXPECT_EQ(tokens(readfile(dir + "/session.txt")), (std::vector<std::string>{"Space", "Right"}));
+  leave();
+}
+
+// Installed, the window has a valid desktop entry that opens pictures, a file type for pictures and
+// blocks, and PNG icons at every size of the icon theme, each drawn on the pixel grid: only the
+// icon's own colours, no blended edge.
+TEST(Installed, DesktopEntryFileTypesAndCrispIcons) {
+  const std::string prefix = harness::freshdir() + "/usr";
+  std::string out, err;
+  ASSERT_EQ(xtest::run({"cmake", "--install", BUILDDIR, "--prefix", prefix}, {"DESTDIR="}, 120, &out, &err), 0) << err;
+  const std::string entry = prefix + "/share/applications/tintora.desktop";
+  if (!xtest::which("desktop-file-validate").empty()) {
+    EXPECT_EQ(xtest::run({"desktop-file-validate", entry}, {}, 20, &out, &err), 0) << out << err;
+  }
+  const std::string text = readfile(entry);
+  EXPECT_NE(text.find("\nExec=tintora %f\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nMimeType=image/x-tintora-picture;\n"), std::string::npos) << text;
+  if (!xtest::which("update-mime-database").empty()) {
+    const std::string globs = readfile(prefix + "/share/mime/globs2");
+    EXPECT_NE(globs.find("image/x-tintora-picture:*.pcs"), std::string::npos) << globs;
+    EXPECT_NE(globs.find("image/x-tintora-block:*.cat"), std::string::npos) << globs;
+  }
+  std::vector<std::uint32_t> own(pc::palette.begin(), pc::palette.end());
+  own.insert(own.end(), {0x404040, 0xFFFFFF, 0x000000});
+  for (int n : {16, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(n);
+    const std::string size = std::to_string(n);
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(png::readrgba(prefix + "/share/icons/hicolor/" + size + "x" + size + "/apps/tintora.png", rgba, w, h, error))
+        << error;
+    EXPECT_EQ(w, n);
+    EXPECT_EQ(h, n);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const std::uint32_t c = static_cast<std::uint32_t>(rgba[i]) << 16 | rgba[i + 1] << 8 | rgba[i + 2];
+      ASSERT_NE(std::find(own.begin(), own.end(), c), own.end()) << colour(c) << " at " << i / 4 % n << ", " << i / 4 / n;
     }
   }
-  ASSERT_TRUE(tintora.wait(20)) << "Yes did not end the program";
-  ASSERT_TRUE(WIFEXITED(tintora.status));
-  EXPECT_EQ(WEXITSTATUS(tintora.status), 0);
+  EXPECT_TRUE(harness::exists(prefix + "/share/icons/hicolor/scalable/apps/tintora.svg"));
+  EXPECT_TRUE(harness::exists(prefix + "/share/man/man1/tintora.1"));
 }
 
 // Without a display the window says at once where to turn instead.
@@ -364,10 +823,25 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
   EXPECT_EQ(xtest::run({TINTORA, "--help"}, {"DISPLAY="}, 20, &out, &err), 0);
   for (const char* option : {"--lpt1 FILE", "--lpt2 FILE", "--lpt3 FILE", "--record FILE", "--help", "--version"})
     EXPECT_NE(out.find(option), std::string::npos) << option << " is missing from:\n" << out;
+  for (const char* key : {"F11, Alt+Enter", "F12, Ctrl+F5", "Shift+F1, Menu"})
+    EXPECT_NE(out.find(key), std::string::npos) << key << " is missing from:\n" << out;
   EXPECT_EQ(xtest::run({TINTORA, "--colour"}, {"DISPLAY="}, 20, &out, &err), 2);
   EXPECT_EQ(err, "tintora: unknown option --colour (try 'tintora --help')\n");
-  EXPECT_EQ(xtest::run({TINTORA, "picture.pcs"}, {"DISPLAY="}, 20, &out, &err), 2);
+  EXPECT_EQ(xtest::run({TINTORA, "one.pcs", "two.pcs"}, {"DISPLAY="}, 20, &out, &err), 2);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  // Pictures the program could not open are refused at once, saying why.
+  const std::string dir = harness::freshdir();
+  writefile(dir + "/longername.pcs", "");
+  writefile(dir + "/castle.png", "");
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {dir + "/longername.pcs", ": Tintora opens only pictures whose name is one to eight letters and digits, then .pcs"},
+      {dir + "/castle.png", ": not a picture; Tintora opens pictures named NAME.pcs"},
+      {dir + "/gone.pcs", "cannot open " + dir + "/gone.pcs: No such file or directory"}};
+  for (const auto& [picture, why] : refused) {
+    EXPECT_EQ(xtest::run({TINTORA, picture}, {"DISPLAY="}, 20, &out, &err), 1) << picture;
+    EXPECT_NE(err.find(why), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
   EXPECT_EQ(xtest::run({TINTORA, "--record", "/nonexistent/dir/session.txt"}, {"DISPLAY="}, 20, &out, &err), 1);
   EXPECT_EQ(err.rfind("tintora: cannot create /nonexistent/dir/session.txt", 0), 0u) << err;
 }

@@ -197,7 +197,7 @@ bool server::start(std::string& error) {
     return false;
   }
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  const bool started = xvfb.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+  const bool started = xvfb.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
                                    "-nolisten", "tcp", "-noreset"});
   close(fds[1]);
   if (!started) {
@@ -237,6 +237,56 @@ int server::xdotool(const std::vector<std::string>& args, std::string* out) {
   return run(argv, env(), 30, out);
 }
 
+namespace {
+
+// The title's bytes whatever its encoding: SDL names its dialogs in UTF-8.
+std::string wmname(Display* d, Window w) {
+  XTextProperty title{};
+  std::string name;
+  if (XGetWMName(d, w, &title) && title.value && title.format == 8)
+    name.assign(reinterpret_cast<const char*>(title.value), title.nitems);
+  if (title.value) XFree(title.value);
+  return name;
+}
+
+void named(Display* d, Window w, const std::string& name, std::vector<std::string>& ids);
+
+// The values of a window's property of 32-bit items (which Xlib hands over as longs).
+std::vector<unsigned long> property(Display* d, Window w, const char* name) {
+  std::vector<unsigned long> values;
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1 << 20, False, AnyPropertyType, &type, &format, &n,
+                         &left, &data) == Success &&
+      data && format == 32) {
+    const auto* v = reinterpret_cast<const unsigned long*>(data);
+    values.assign(v, v + n);
+  }
+  if (data) XFree(data);
+  return values;
+}
+
+}  // namespace
+
+// The shown windows of that title under w, w itself included: under a window manager a program's
+// window lies inside the manager's frame.
+namespace {
+
+void named(Display* d, Window w, const std::string& name, std::vector<std::string>& ids) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable) return;
+  if (wmname(d, w) == name) ids.push_back(std::to_string(w));
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return;
+  for (unsigned int i = 0; i < n; i++) named(d, children[i], name, ids);
+  if (children) XFree(children);
+}
+
+}  // namespace
+
 std::vector<std::string> server::windows(const std::string& name) {
   std::vector<std::string> ids;
   Display* d = connect(display);
@@ -244,20 +294,55 @@ std::vector<std::string> server::windows(const std::string& name) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int n = 0;
   if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n; i++) {
-      // The title's bytes whatever its encoding: SDL names its dialogs in UTF-8.
-      XWindowAttributes a;
-      XTextProperty title{};
-      if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-          XGetWMName(d, children[i], &title) && title.value && title.format == 8 &&
-          name == std::string(reinterpret_cast<const char*>(title.value), title.nitems))
-        ids.push_back(std::to_string(children[i]));
-      if (title.value) XFree(title.value);
-    }
+    for (unsigned int i = 0; i < n; i++) named(d, children[i], name, ids);
     if (children) XFree(children);
   }
   XCloseDisplay(d);
   return ids;
+}
+
+bool server::startwm(std::string& error) {
+  if (which("openbox").empty()) {
+    error = "openbox is not installed";
+    return false;
+  }
+  if (!wm.start({"openbox", "--sm-disable"}, env())) {
+    error = "cannot start openbox";
+    return false;
+  }
+  // A window manager that runs says so on the root window.
+  const bool up = until([&] {
+    Display* d = connect(display);
+    if (!d) return false;
+    const bool found = property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK").size() == 1;
+    XCloseDisplay(d);
+    return found;
+  }, 20);
+  if (!up) error = "openbox did not start";
+  return up;
+}
+
+std::string server::title(const std::string& window) {
+  Display* d = connect(display);
+  if (!d) return "";
+  const std::string name = wmname(d, std::strtoul(window.c_str(), nullptr, 10));
+  XCloseDisplay(d);
+  return name;
+}
+
+std::vector<std::uint32_t> server::icon(const std::string& window, int& w, int& h) {
+  std::vector<std::uint32_t> pixels;
+  w = h = 0;
+  Display* d = connect(display);
+  if (!d) return pixels;
+  // Width, height, then the pixels as ARGB.
+  const std::vector<unsigned long> v = property(d, std::strtoul(window.c_str(), nullptr, 10), "_NET_WM_ICON");
+  XCloseDisplay(d);
+  if (v.size() < 2 || v.size() - 2 < v[0] * v[1]) return pixels;
+  w = static_cast<int>(v[0]);
+  h = static_cast<int>(v[1]);
+  for (std::size_t i = 2; i < 2 + v[0] * v[1]; i++) pixels.push_back(static_cast<std::uint32_t>(v[i]) & 0xFFFFFF);
+  return pixels;
 }
 
 bool server::where(const std::string& window, geometry& g) {

@@ -46,14 +46,19 @@ struct geometry {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// A private X server with no window manager, and the tools that work on it.
+// A private X server, with no window manager unless one is started, and the tools that work on it.
 struct server {
   child xvfb;
+  child wm;
   std::string display;  // ":N"
   bool start(std::string& error);
+  bool startwm(std::string& error);  // a small window manager (openbox), up once it says so
   std::vector<std::string> env() const;  // the environment for a client of this server
   int xdotool(const std::vector<std::string>& args, std::string* out = nullptr);
   std::vector<std::string> windows(const std::string& name);  // ids of the shown top windows of that title
+  std::string title(const std::string& window);               // its name, empty when it has none
+  // Its icon as the window set it (w x h pixels, 0xRRGGBB), empty when it set none.
+  std::vector<std::uint32_t> icon(const std::string& window, int& w, int& h);
   bool where(const std::string& window, geometry& g);         // its place on the screen and size
   bool screenshot(shot& s, std::string& error);
   // Asks a window to close, as a desktop's close button does (WM_DELETE_WINDOW).

@@ -1,0 +1,130 @@
+// tintora-window-bench: the window's cost a frame and its memory, beside a minimal SDL2 program that
+// shows a 640 x 350 texture in a window of the same size (bench/minimal.cpp), under a private X
+// server. Each program gets the same keys, each key one frame; CPU time is the sum over all the
+// process's threads, read from /proc before and after the keys.
+#include <unistd.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "tests/window/xserver.h"
+
+namespace {
+
+constexpr int keys = 300;  // a frame each
+constexpr int runs = 5;
+
+// Nanoseconds on the CPU of all the threads of pid.
+double cputime(pid_t pid) {
+  double ns = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* d = opendir(tasks.c_str())) {
+    while (const dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream s(tasks + "/" + e->d_name + "/schedstat");
+      double t = 0;
+      if (s >> t) ns += t;
+    }
+    closedir(d);
+  }
+  return ns;
+}
+
+long status(pid_t pid, const std::string& field) {
+  std::ifstream s("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(s, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return -1;
+}
+
+struct figures {
+  double msframe = 0;  // CPU ms a frame
+  long rss = 0;        // peak resident KB
+  long threads = 0;
+};
+
+bool measure(xtest::server& x, const std::vector<std::string>& argv, const std::string& title, bool titlepage,
+             figures& f, std::string& error) {
+  xtest::child c;
+  const std::string dir = "/tmp";
+  if (!c.start(argv, x.env(), dir)) {
+    error = "cannot start " + argv[0];
+    return false;
+  }
+  if (!xtest::until([&] { return !x.windows(title).empty() || !c.running(); }, 30) || !c.running()) {
+    error = argv[0] + " showed no window";
+    return false;
+  }
+  if (titlepage) x.xdotool({"key", "space"});
+  sleep(1);
+  std::vector<std::string> args = {"key", "--delay", "8"};
+  for (int i = 0; i < keys; i++) args.push_back(i % 2 ? "Left" : "Right");
+  const double before = cputime(c.pid);
+  x.xdotool(args);
+  sleep(1);  // the last frames drawn; an idle window costs nothing meanwhile
+  const double after = cputime(c.pid);
+  f.msframe = (after - before) / 1e6 / keys;
+  f.rss = status(c.pid, "VmHWM");
+  f.threads = status(c.pid, "Threads");
+  c.kill();
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (xtest::which(tool).empty()) {
+      std::cout << "window bench: " << tool << " is not installed; skipped\n";
+      return 0;
+    }
+  xtest::server x;
+  std::string error;
+  if (!x.start(error)) {
+    std::cerr << "window bench: " << error << "\n";
+    return 1;
+  }
+  struct program {
+    const char* name;
+    std::vector<std::string> argv;
+    const char* title;
+    bool titlepage;
+  };
+  const std::vector<program> programs = {
+      {"tintora window", {TINTORA}, "Tintora", true},
+      {"minimal, software renderer", {MINIMAL, "software"}, "minimal", false},
+      {"minimal, renderer SDL picks", {MINIMAL}, "minimal", false},
+  };
+  std::vector<figures> median;
+  std::printf("Window, 1280 x 960 on Xvfb, %d keys of a frame each, median of %d runs\n", keys, runs);
+  std::printf("%-30s %12s %14s %8s\n", "", "CPU ms/frame", "peak RSS MB", "threads");
+  for (const program& p : programs) {
+    std::vector<figures> all;
+    for (int i = 0; i < runs; i++) {
+      figures f;
+      if (!measure(x, p.argv, p.title, p.titlepage, f, error)) {
+        std::cerr << "window bench: " << error << "\n";
+        return 1;
+      }
+      all.push_back(f);
+    }
+    std::sort(all.begin(), all.end(), [](const figures& a, const figures& b) { return a.msframe < b.msframe; });
+    figures m = all[all.size() / 2];
+    std::vector<long> rss;
+    for (const figures& f : all) rss.push_back(f.rss);
+    std::sort(rss.begin(), rss.end());
+    m.rss = rss[rss.size() / 2];
+    median.push_back(m);
+    std::printf("%-30s %12.3f %14.1f %8ld\n", p.name, m.msframe, static_cast<double>(m.rss) / 1024, m.threads);
+  }
+  std::printf("ratio window / minimal (software): CPU %.2f, memory %.2f\n", median[0].msframe / median[1].msframe,
+              static_cast<double>(median[0].rss) / static_cast<double>(median[1].rss));
+  std::printf("ratio window / minimal (SDL's pick): CPU %.2f, memory %.2f\n", median[0].msframe / median[2].msframe,
+              static_cast<double>(median[0].rss) / static_cast<double>(median[2].rss));
+  return 0;
+}

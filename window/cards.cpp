@@ -1,0 +1,167 @@
+// The cards the window draws over the picture: the help card with every key, and the quit question
+// for when the desktop cannot show a box of its own. Both are text cells of the program's 8 x 14
+// glyphs in a double frame, centred on the 80 x 25 cell screen, so they scale with the picture.
+#include <sstream>
+#include <vector>
+#include "window/window.h"
+
+namespace window {
+
+namespace {
+
+constexpr std::uint8_t paper = 1, ink = 15, hint = 14, frame = 11;  // EGA colours: blue, white, yellow, cyan
+
+// The program's keys in both modes, as the README's table gives them.
+constexpr const char* programkeys =
+    "Key         Line mode                       Circle mode\n"
+    "Arrows      move the crosshair              the same\n"
+    "Home PgUp   move up-left, up-right          the same\n"
+    "End PgDn    move down-left, down-right      the same\n"
+    "Enter       first point; then the colour    centre; then a circle\n"
+    "            and a line to the crosshair     through the crosshair\n"
+    "Esc         drop the point, or ask to exit  drop the centre, or line mode\n"
+    "F1  F2      freehand (Esc ends); circles    freehand; back to line mode\n"
+    "F3  F4      fill; text entry (Esc ends)     the same\n"
+    "F5  F6      save; load a picture NAME.pcs   the same\n"
+    "F7  F8      cut; paste a block NAME.cat     the same\n"
+    "F9  F10     print (y: grey); clear (asks)   the same\n"
+    "s   p       cursor speed; printer setup     the same\n"
+    "Colours are 0-15 at the colour prompt; 0 is black and erases.";
+
+// The window's own keys, never seen by the program.
+constexpr const char* windowkeys =
+    "F11, Alt+Enter      full screen, and back\n"
+    "F12, Ctrl+F5        screenshot as tintora-NNN.png in the picture folder\n"
+    "Shift+F1, Menu      this card of keys\n"
+    "Close button        quits; asks first when the picture has unsaved changes";
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+// Words into lines of at most width characters.
+std::vector<std::string> wrap(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::istringstream words(text);
+  std::string line;
+  for (std::string w; words >> w;) {
+    if (!line.empty() && line.size() + 1 + w.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + w;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+struct layout {
+  std::string heading;
+  std::vector<std::string> lines;
+  std::vector<std::uint8_t> colours;  // of each line
+  int left = 0, top = 0, w = 0, h = 0;  // the frame, in cells
+};
+
+constexpr const char* quitbutton = "[ Quit without saving ]";
+constexpr const char* keepbutton = "[ Keep drawing ]";
+
+layout arrange(card c, const std::string& lost) {
+  layout l;
+  if (c == card::help) {
+    l.heading = " Tintora keys ";
+    for (const std::string& s : split(programkeys)) {
+      l.lines.push_back(s);
+      l.colours.push_back(l.lines.size() == 1 ? hint : ink);
+    }
+    l.lines.push_back("");
+    l.colours.push_back(ink);
+    l.lines.push_back("The window's own keys, never seen by the program:");
+    l.colours.push_back(hint);
+    for (const std::string& s : split(windowkeys)) {
+      l.lines.push_back(s);
+      l.colours.push_back(ink);
+    }
+    l.lines.push_back("");
+    l.colours.push_back(ink);
+    l.lines.push_back("Any key closes this card.");
+    l.colours.push_back(hint);
+  } else {
+    l.heading = " Quit Tintora? ";
+    l.lines.push_back("");
+    l.colours.push_back(ink);
+    for (const std::string& s : wrap(lost, 44)) {
+      l.lines.push_back(s);
+      l.colours.push_back(ink);
+    }
+    for (const char* s : {"", "y quits and loses it; any other key keeps", "drawing, and F5 then saves the picture.", ""}) {
+      l.lines.push_back(s);
+      l.colours.push_back(hint);
+    }
+    l.lines.push_back(std::string(quitbutton) + "   " + keepbutton);
+    l.colours.push_back(ink);
+  }
+  std::size_t widest = l.heading.size() + 4;
+  for (const std::string& s : l.lines) widest = std::max(widest, s.size());
+  l.w = static_cast<int>(widest) + 4;
+  l.h = static_cast<int>(l.lines.size()) + 2;  // the frame right above and below the lines: 25 rows hold 23
+  l.left = (pc::TEXTCOLS - l.w) / 2;
+  l.top = (pc::TEXTROWS - l.h) / 2;
+  return l;
+}
+
+void cell(screen& s, int col, int row, std::uint8_t ch, std::uint8_t fg) {
+  if (col < 0 || col >= pc::TEXTCOLS || row < 0 || row >= pc::TEXTROWS) return;
+  for (int y = 0; y < 14; y++) {
+    const std::uint8_t bits = pc::glyphs[ch][static_cast<std::size_t>(y)];
+    std::uint8_t* p = &s[static_cast<std::size_t>(row * 14 + y) * pc::SCREENW + static_cast<std::size_t>(col * 8)];
+    for (int x = 0; x < 8; x++) p[x] = (bits & (0x80 >> x)) ? fg : paper;
+  }
+}
+
+void text(screen& s, int col, int row, const std::string& t, std::uint8_t fg) {
+  for (std::size_t i = 0; i < t.size(); i++) cell(s, col + static_cast<int>(i), row, static_cast<std::uint8_t>(t[i]), fg);
+}
+
+}  // namespace
+
+std::string keyshelp() {
+  std::string out = "\nThe window's own keys, never seen by the program:\n";
+  for (const std::string& s : split(windowkeys)) out += "  " + s + "\n";
+  return out;
+}
+
+void drawcard(card c, const std::string& lost, screen& s) {
+  if (c == card::none) return;
+  const layout l = arrange(c, lost);
+  const int right = l.left + l.w - 1, bottom = l.top + l.h - 1;
+  for (int row = l.top; row <= bottom; row++)
+    for (int col = l.left; col <= right; col++) {
+      std::uint8_t ch = ' ';  // CP437 double frame
+      if (row == l.top || row == bottom) ch = 205;
+      if (col == l.left || col == right) ch = 186;
+      if (row == l.top && col == l.left) ch = 201;
+      if (row == l.top && col == right) ch = 187;
+      if (row == bottom && col == l.left) ch = 200;
+      if (row == bottom && col == right) ch = 188;
+      cell(s, col, row, ch, frame);
+    }
+  text(s, l.left + (l.w - static_cast<int>(l.heading.size())) / 2, l.top, l.heading, hint);
+  for (std::size_t i = 0; i < l.lines.size(); i++)
+    text(s, l.left + 2, l.top + 1 + static_cast<int>(i), l.lines[i], l.colours[i]);
+}
+
+int cardbutton(card c, const std::string& lost, int x, int y) {
+  if (c != card::question) return -1;
+  const layout l = arrange(c, lost);
+  const int row = l.top + static_cast<int>(l.lines.size()), col = x / 8 - (l.left + 2);
+  if (y / 14 != row) return -1;
+  const int quit = static_cast<int>(std::string(quitbutton).size());
+  if (col >= 0 && col < quit) return 1;
+  if (col >= quit + 3 && col < quit + 3 + static_cast<int>(std::string(keepbutton).size())) return 0;
+  return -1;
+}
+
+}  // namespace window

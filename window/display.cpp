@@ -1,0 +1,327 @@
+// From the EGA planes to the window's pixels: the screen read plane byte by plane byte, scaled sharp
+// to 4:3 (each screen pixel takes the EGA pixels under it by the share of its area they cover, so
+// every EGA pixel is equally wide and an edge blends over one screen pixel at most), and shown
+// through the fastest road the machine has. Only rows that changed are scaled and sent.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <dirent.h>
+#include <unistd.h>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iostream>
+#include <vector>
+#include "window/window.h"
+
+namespace window {
+
+namespace {
+
+// Bit 7 of a plane byte is the leftmost of its eight pixels: the i-th byte in memory of spread[b] is bit
+// 7 - i of b, so that the four planes' spreads, shifted by their plane number and or-ed, lie in memory
+// as the eight pixels' colours.
+constexpr std::array<std::uint64_t, 256> spreadtable() {
+  std::array<std::uint64_t, 256> t{};
+  for (int b = 0; b < 256; b++) {
+    std::array<std::uint8_t, 8> bytes{};
+    for (int i = 0; i < 8; i++) bytes[static_cast<std::size_t>(i)] = (b & (0x80 >> i)) ? 1 : 0;
+    t[static_cast<std::size_t>(b)] = std::bit_cast<std::uint64_t>(bytes);
+  }
+  return t;
+}
+constexpr std::array<std::uint64_t, 256> spread = spreadtable();
+
+// Where the pixels go: the window's own framebuffer, or a texture of the window's size.
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* texture = nullptr;
+std::vector<std::uint32_t> pixels;  // the renderer's copy of the window, when that road is taken
+int width = 0, height = 0;          // of the window in pixels, at the last present
+SDL_Rect pic{};                     // where the picture lies in it
+std::array<std::uint32_t, 16> colour{};  // the palette in the pixel format of the road
+
+// One step of the scale along an axis: output pixel i takes EGA pixel first with weight w/256 and the
+// next one with the rest.
+struct tap {
+  int first;
+  int w;
+};
+std::vector<tap> across, down;            // for each column and row of the picture
+std::vector<std::uint32_t> lines;         // every EGA row scaled across, pic.w pixels each
+screen last{};                            // the screen last shown
+
+std::vector<tap> taps(int out, int in) {
+  std::vector<tap> t(static_cast<std::size_t>(std::max(out, 0)));
+  for (int i = 0; i < out; i++) {
+    const long first = static_cast<long>(i) * in / out;
+    // The share of output pixel [i, i + 1) that EGA pixel first covers, in 256ths: its right edge lies
+    // at (first + 1) * out / in output pixels.
+    const long covered = ((first + 1) * out - static_cast<long>(i) * in) * 256 / in;
+    t[static_cast<std::size_t>(i)] = {static_cast<int>(first), static_cast<int>(std::clamp(covered, 1L, 256L))};
+  }
+  return t;
+}
+
+// Each of the four bytes of a and b mixed, a by w/256.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t v = 256 - w;
+  const std::uint32_t rb = ((a & 0x00FF00FFu) * w + (b & 0x00FF00FFu) * v) >> 8 & 0x00FF00FFu;
+  const std::uint32_t ga = (((a >> 8) & 0x00FF00FFu) * w + ((b >> 8) & 0x00FF00FFu) * v) & 0xFF00FF00u;
+  return rb | ga;
+}
+
+void scaleline(const std::uint8_t* eg, std::uint32_t* out) {
+  for (int x = 0; x < pic.w; x++) {
+    const tap t = across[static_cast<std::size_t>(x)];
+    const std::uint32_t a = colour[eg[t.first]];
+    out[x] = t.w == 256 || t.first + 1 >= pc::SCREENW ? a : mix(a, colour[eg[t.first + 1]], static_cast<std::uint32_t>(t.w));
+  }
+}
+
+// Writes the rows of the window that show changed EGA rows (all of them when all is set) into
+// target, a window of width x height with pitch bytes a row, and tells the row spans it wrote.
+template <typename spans>
+void draw(const screen& s, bool all, std::uint8_t* target, int pitch, spans&& wrote) {
+  std::array<bool, pc::SCREENH> dirty{};
+  bool any = all;
+  for (int y = 0; y < pc::SCREENH; y++) {
+    const std::size_t at = static_cast<std::size_t>(y) * pc::SCREENW;
+    dirty[static_cast<std::size_t>(y)] = all || std::memcmp(&s[at], &last[at], pc::SCREENW) != 0;
+    if (dirty[static_cast<std::size_t>(y)]) {
+      any = true;
+      scaleline(&s[at], &lines[static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.w)]);
+    }
+  }
+  last = s;
+  if (!any) return;
+  if (all) {
+    for (int y = 0; y < height; y++) std::memset(target + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<std::size_t>(width) * 4);
+  }
+  int from = -1;
+  for (int y = 0; y <= pic.h; y++) {
+    bool redo = false;
+    if (y < pic.h) {
+      const tap t = down[static_cast<std::size_t>(y)];
+      const bool blended = t.w < 256 && t.first + 1 < pc::SCREENH;
+      redo = dirty[static_cast<std::size_t>(t.first)] || (blended && dirty[static_cast<std::size_t>(t.first + 1)]);
+      if (redo) {
+        auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(pic.y + y) * pitch) + pic.x;
+        const std::uint32_t* a = &lines[static_cast<std::size_t>(t.first) * static_cast<std::size_t>(pic.w)];
+        if (!blended) {
+          std::memcpy(out, a, static_cast<std::size_t>(pic.w) * 4);
+        } else {
+          const std::uint32_t* b = a + pic.w;
+          for (int x = 0; x < pic.w; x++) out[x] = a[x] == b[x] ? a[x] : mix(a[x], b[x], static_cast<std::uint32_t>(t.w));
+        }
+      }
+    }
+    if (redo && from < 0) from = y;
+    if (!redo && from >= 0) {
+      wrote(pic.y + from, pic.y + y);
+      from = -1;
+    }
+  }
+  if (all) wrote(0, height);
+}
+
+void layout(int w, int h) {
+  width = w;
+  height = h;
+  pic = fit(w, h);
+  across = taps(pic.w, pc::SCREENW);
+  down = taps(pic.h, pc::SCREENH);
+  lines.assign(static_cast<std::size_t>(pic.w) * pc::SCREENH, 0);
+}
+
+// The window's framebuffer suits when it has four bytes a pixel, each colour in a byte of its own.
+bool bytewise(const SDL_PixelFormat* f) {
+  auto byte = [](std::uint32_t m) { return m == 0xFFu || m == 0xFF00u || m == 0xFF0000u || m == 0xFF000000u; };
+  return f->BytesPerPixel == 4 && byte(f->Rmask) && byte(f->Gmask) && byte(f->Bmask);
+}
+
+void palette(const SDL_PixelFormat* f) {
+  for (int i = 0; i < 16; i++)
+    colour[static_cast<std::size_t>(i)] =
+        SDL_MapRGB(f, pc::palette[static_cast<std::size_t>(i)] >> 16 & 0xFF, pc::palette[static_cast<std::size_t>(i)] >> 8 & 0xFF,
+                   pc::palette[static_cast<std::size_t>(i)] & 0xFF);
+}
+
+// A GPU shows itself to this process as a render node or a vendor's device; without one, GL can run
+// only on a software rasteriser, which costs more than drawing the pixels directly.
+bool gpudevice() {
+  bool found = false;
+  if (DIR* d = opendir("/dev/dri")) {
+    while (const dirent* e = readdir(d))
+      if (std::strncmp(e->d_name, "renderD", 7) == 0) found = true;
+    closedir(d);
+  }
+  return found || access("/dev/nvidia0", F_OK) == 0;
+}
+
+// The GL of a renderer, when it draws in software: the rasterisers Mesa and others ship for machines
+// without a GPU.
+bool softwaregl() {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using getstring = const unsigned char* (*)(unsigned int);
+  const auto glgetstring = reinterpret_cast<getstring>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = glgetstring ? glgetstring(0x1F01) : nullptr;  // GL_RENDERER
+  if (!name) return true;
+  const std::string gl = reinterpret_cast<const char*>(name);
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "lavapipe"})
+    if (gl.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+bool x11(SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return SDL_GetWindowWMInfo(win, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11;
+}
+
+// The window's size in pixels as the X server has it. Where no window manager takes a window to
+// full screen, SDL takes the display's size for the window's while the window keeps its own, and a
+// picture drawn for SDL's size would show only its corner.
+void realsize(int limitw, int limith, int& w, int& h) {
+  w = limitw;
+  h = limith;
+  SDL_SysWMinfo info;
+  if (!x11(info)) return;
+  XWindowAttributes a{};
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return;
+  w = std::min(w, a.width);
+  h = std::min(h, a.height);
+}
+
+[[noreturn]] void fail() {
+  std::cerr << "tintora: cannot draw in the window (" << SDL_GetError() << ")\n";
+  std::exit(1);
+}
+
+}  // namespace
+
+SDL_Rect fit(int w, int h) {
+  SDL_Rect r;
+  r.w = std::min(w, h * 4 / 3);
+  r.h = r.w * 3 / 4;
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+void egascreen(screen& s) {
+  if (pc::videomode != 16) {
+    s.fill(0);
+    return;
+  }
+  for (int i = 0; i < pc::SCREENW * pc::SCREENH / 8; i++) {
+    const auto at = static_cast<std::size_t>(i);
+    const std::uint64_t eight = spread[pc::plane[0][at]] | spread[pc::plane[1][at]] << 1 |
+                                spread[pc::plane[2][at]] << 2 | spread[pc::plane[3][at]] << 3;
+    std::memcpy(&s[at * 8], &eight, 8);
+  }
+}
+
+void opendisplay() {
+  // Whoever names a renderer for SDL gets it; otherwise a GPU's renderer, if there is a GPU.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((asked && *asked) || gpudevice()) {
+    renderer = SDL_CreateRenderer(win, -1, asked && *asked ? 0 : SDL_RENDERER_ACCELERATED);
+    if (renderer && !(asked && *asked) && softwaregl()) {
+      SDL_DestroyRenderer(renderer);
+      renderer = nullptr;
+    }
+    if (!renderer && asked && *asked) fail();
+  }
+  if (!renderer) {
+    // Without this, SDL backs the window's framebuffer with a GL renderer of its own where it can.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(win);
+    if (!surface) fail();
+    if (!bytewise(surface->format)) {
+      renderer = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);  // it converts the pixels
+      if (!renderer) fail();
+    }
+  }
+}
+
+void present(const screen& s, bool all) {
+  if (!renderer) {
+    // Without this, SDL backs the window's framebuffer with a GL renderer of its own where it can.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(win);  // a new one after every resize
+    if (!surface) return;
+    static SDL_Surface* was = nullptr;
+    if (all || surface != was) {
+      was = surface;
+      int w = 0, h = 0;
+      realsize(surface->w, surface->h, w, h);
+      layout(w, h);
+      palette(surface->format);
+      all = true;
+    }
+    std::vector<SDL_Rect> spans;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    draw(s, all, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+         [&](int y0, int y1) { spans.push_back({0, y0, width, y1 - y0}); });
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (all && !spans.empty()) spans = {{0, 0, width, height}};
+    if (!spans.empty()) SDL_UpdateWindowSurfaceRects(win, spans.data(), static_cast<int>(spans.size()));
+    return;
+  }
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  static int outw = 0, outh = 0;  // the renderer's size at the last layout
+  if (all || w != outw || h != outh || !texture) {
+    outw = w;
+    outh = h;
+    realsize(outw, outh, w, h);
+    if (texture) SDL_DestroyTexture(texture);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, std::max(w, 1), std::max(h, 1));
+    if (!texture) fail();
+    layout(w, h);
+    pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    for (int i = 0; i < 16; i++) colour[static_cast<std::size_t>(i)] = 0xFF000000u | pc::palette[static_cast<std::size_t>(i)];
+    all = true;
+  }
+  int top = height, bottom = 0;
+  draw(s, all, reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, [&](int y0, int y1) {
+    top = std::min(top, y0);
+    bottom = std::max(bottom, y1);
+  });
+  if (top >= bottom) return;
+  const SDL_Rect rows = {0, top, width, bottom - top};
+  SDL_UpdateTexture(texture, &rows, &pixels[static_cast<std::size_t>(top) * static_cast<std::size_t>(width)], width * 4);
+  const SDL_Rect whole = {0, 0, width, height};
+  SDL_RenderCopy(renderer, texture, nullptr, &whole);
+  SDL_RenderPresent(renderer);
+}
+
+bool fullscreenbywm() {
+  SDL_SysWMinfo info;
+  if (!x11(info)) return true;  // elsewhere the desktop itself does it
+  Display* d = info.info.x11.display;
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, left = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0,
+                                        1, False, XA_WINDOW, &type, &format, &n, &left, &data) == Success &&
+                     n == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+bool topicture(int x, int y, int& ex, int& ey) {
+  // Window points are in the window's units; on a display that scales, the pixels are more.
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(win, &ww, &wh);
+  if (ww <= 0 || wh <= 0 || width <= 0) return false;
+  const long px = static_cast<long>(x) * width / ww - pic.x, py = static_cast<long>(y) * height / wh - pic.y;
+  if (px < 0 || py < 0 || px >= pic.w || py >= pic.h) return false;
+  ex = static_cast<int>(px * pc::SCREENW / pic.w);
+  ey = static_cast<int>(py * pc::SCREENH / pic.h);
+  return true;
+}
+
+}  // namespace window

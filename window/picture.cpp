@@ -1,0 +1,101 @@
+// What the window knows of the picture: the one last saved with F5 or loaded with F6 (or the empty
+// screen at the start), whether the picture on the screen differs from it, and the window's title.
+#include <strings.h>
+#include <cstring>
+#include "loop/loop.h"
+#include "pc/keyboard.h"
+#include "window/window.h"
+
+namespace window {
+
+namespace {
+
+constexpr int top = tintora::TOPROW, bottom = tintora::BOTTOMROW;  // the rows a picture file holds
+constexpr std::size_t rows = static_cast<std::size_t>(bottom - top + 1) * pc::SCREENW;
+
+std::array<std::uint8_t, rows> disk{};  // the picture as it is on the disk: all black at the start
+std::string name;                       // its file, empty until one is saved or loaded
+bool wassaved = false;                  // the last one was saved (not loaded)
+bool begun = false;                     // the title page is over
+std::string wanted;                     // the picture to load after the title page
+std::string shown;                      // the title as it stands
+
+// The screen without the crosshair: while the crosshair is up, every point of it shows the overlay
+// colour chosen from the centre, and the colours it covers are in safe.
+void uncover(screen& s) {
+  std::array<std::size_t, 20> at{};
+  std::array<bool, 20> seen{};
+  const tintora::i16 colour = tintora::xcolor(tintora::safe[5]);  // point 5 is the centre
+  for (int k = 0; k < 20; k++) {
+    const int x = tintora::screenx(static_cast<tintora::i16>(k < 10 ? tintora::row - 5 + k : tintora::row));
+    const int y = tintora::screeny(static_cast<tintora::i16>(k < 10 ? tintora::column : tintora::column - 15 + k));
+    if (x < 0 || x >= pc::SCREENW || y < 0 || y >= pc::SCREENH) continue;  // points the EGA never drew
+    at[static_cast<std::size_t>(k)] = static_cast<std::size_t>(y) * pc::SCREENW + static_cast<std::size_t>(x);
+    seen[static_cast<std::size_t>(k)] = true;
+    if (s[at[static_cast<std::size_t>(k)]] != colour) return;  // the crosshair is down
+  }
+  for (std::size_t k = 0; k < 20; k++)
+    if (seen[k]) s[at[k]] = static_cast<std::uint8_t>(tintora::safe[k]);
+}
+
+bool picturefile(const char* file) {
+  const std::size_t n = std::strlen(file);
+  return n > 4 && strcasecmp(file + n - 4, ".pcs") == 0;
+}
+
+}  // namespace
+
+void fileclosed(const char* file, bool written) {
+  if (!picturefile(file)) return;
+  // A save reads the picture with the crosshair down, and a load has just drawn it: the planes hold
+  // the picture alone.
+  screen s;
+  egascreen(s);
+  std::memcpy(disk.data(), &s[static_cast<std::size_t>(top) * pc::SCREENW], rows);
+  name = file;
+  wassaved = written;
+}
+
+bool changed(const screen& now) {
+  if (!begun || pc::videomode != 16) return false;  // the title page and the program's end draw no picture
+  screen s = now;
+  uncover(s);
+  return std::memcmp(&s[static_cast<std::size_t>(top) * pc::SCREENW], disk.data(), rows) != 0;
+}
+
+std::string whatislost() {
+  if (name.empty()) return "The picture has not been saved.";
+  if (wassaved) return "The picture has changed since it was saved as " + name + ".";
+  return "The picture has changed since " + name + " was loaded.";
+}
+
+void retitle(const screen& now) {
+  std::string t = "Tintora";
+  if (begun && pc::videomode == 16) {
+    const std::string position = "x " + std::to_string(tintora::screenx(tintora::row)) + " y " +
+                                 std::to_string(tintora::screeny(tintora::column));
+    t = (changed(now) ? "*" : "") + (name.empty() ? std::string("new picture") : name) + " (" + position +
+        ") - Tintora";
+  }
+  // ASCII only: in the C locale, Xlib cannot set the title's UTF-8 form, and the other shows mojibake.
+  if (t == shown) return;
+  shown = t;
+  SDL_SetWindowTitle(win, t.c_str());
+}
+
+void keyread(std::uint8_t) {
+  if (begun) return;
+  begun = true;
+  if (wanted.empty()) return;
+  // What the user would type: F6, the name, Enter. The codes go through the program's own prompt,
+  // so a recording of the session holds them too.
+  pc::pushext(pc::SCAN_F6);
+  for (char c : wanted) pc::pushkey(static_cast<std::uint8_t>(c));
+  pc::pushkey(pc::KEY_ENTER);
+}
+
+bool drawing() { return begun; }
+
+void opening(const std::string& stem) { wanted = stem; }
+
+}  // namespace window
