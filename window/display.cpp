@@ -216,8 +216,8 @@ void egascreen(screen& s) {
   }
   for (int i = 0; i < pc::SCREENW * pc::SCREENH / 8; i++) {
     const auto at = static_cast<std::size_t>(i);
-    const std::uint64_t eight = spread[pc::plane[0][at]] | spread[pc::plane[1][at]] << 1 |
-                                spread[pc::plane[2][at]] << 2 | spread[pc::plane[3][at]] << 3;
+    const std::uint64_t eight = spread[pc::vram[at][0]] | spread[pc::vram[at][1]] << 1 |
+                                spread[pc::vram[at][2]] << 2 | spread[pc::vram[at][3]] << 3;
     std::memcpy(&s[at * 8], &eight, 8);
   }
 }
