@@ -51,22 +51,25 @@ TEST(NearestColour, EachPaletteColourIsItself) {
   }
 }
 
-// Greys lie on the palette's grey axis 00, 55, AA, FF (colours 0, 8, 7, 15): the nearest is the grey
-// step within 42 of it, the far step being 43 away. Ties go to the lower colour number.
-TEST(NearestColour, GreysTiesAndAlpha) {
+// Greys lie on the palette's grey axis 00, 55, AA, FF (colours 0, 8, 7, 15), at CIELAB lightness
+// 0, 36.2, 69.6 and 100: a grey goes to the step its lightness is nearest. Dark colours that are as
+// far from black as from their hue in RGB take the hue, as the eye does.
+TEST(NearestColour, GreysHuesAndAlpha) {
   struct c {
     int r, g, b, a, want;
     const char* why;
   } cases[] = {
-      {0x2A, 0x2A, 0x2A, 255, 0, "42 from black, 43 from 55"},
-      {0x2B, 0x2B, 0x2B, 255, 8, "43 from black, 42 from 55"},
-      {0x7F, 0x7F, 0x7F, 255, 8, "42 from 55, 43 from AA"},
-      {0x80, 0x80, 0x80, 255, 7, "mid-grey: 43 from 55 (3 x 1849 = 5547), 42 from AA (3 x 1764 = 5292)"},
-      {0xD4, 0xD4, 0xD4, 255, 7, "42 from AA, 43 from FF"},
-      {0xD5, 0xD5, 0xD5, 255, 15, "43 from AA, 42 from FF"},
-      {0x55, 0x00, 0x00, 255, 0, "85 from black and from red (4): the lower wins"},
-      {0x00, 0x00, 0x55, 255, 0, "85 from black and from blue (1)"},
-      {0x55, 0x55, 0x00, 255, 6, "85 from brown (6) and from dark grey (8)"},
+      {0x2C, 0x2C, 0x2C, 255, 0, "L* 18.0, below the middle of black and 55, 18.1"},
+      {0x2D, 0x2D, 0x2D, 255, 8, "L* 18.5"},
+      {0x7E, 0x7E, 0x7E, 255, 8, "L* 52.8, below the middle of 55 and AA, 52.9"},
+      {0x7F, 0x7F, 0x7F, 255, 7, "L* 53.2"},
+      {0x80, 0x80, 0x80, 255, 7, "mid-grey stays grey, not cyan"},
+      {0xD3, 0xD3, 0xD3, 255, 7, "L* 84.6, below the middle of AA and FF, 84.8"},
+      {0xD4, 0xD4, 0xD4, 255, 15, "L* 84.9"},
+      {0x55, 0x00, 0x00, 255, 4, "dark red is red (4), which RGB distance ties with black"},
+      {0x00, 0x00, 0x55, 255, 1, "dark blue is blue (1)"},
+      {0x55, 0x55, 0x00, 255, 6, "dark olive is brown (6)"},
+      {0x55, 0xAA, 0x55, 255, 2, "a mid green is green (2), not grey"},
       {0xFF, 0xFF, 0xFF, 127, 0, "alpha 127 is below half: black"},
       {0xFF, 0xFF, 0xFF, 128, 15, "alpha 128 counts the colour"},
       {0xAA, 0x55, 0x00, 0, 0, "fully transparent brown"},
