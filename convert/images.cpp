@@ -2,6 +2,7 @@
 // that format runs, so that the formats read are the ones named and no other loader sees the bytes.
 #include "convert/images.h"
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <algorithm>
 
 namespace convert {
 
@@ -22,11 +23,18 @@ format sniff(const std::string& b) {
   return {nullptr, nullptr};
 }
 
-// What the size check found, handed to GdkPixbuf's size-prepared signal.
+// What the size check found, handed to GdkPixbuf's size-prepared signal, and how far down the rows
+// the decoder came, from its area-updated signal.
 struct sizing {
   int w = 0, h = 0;
   bool toolarge = false;
+  int rows = 0;
 };
+
+void onarea(GdkPixbufLoader*, int, int y, int, int h, gpointer data) {
+  auto* s = static_cast<sizing*>(data);
+  s->rows = std::max(s->rows, y + h);
+}
 
 void onsize(GdkPixbufLoader* loader, int w, int h, gpointer data) {
   auto* s = static_cast<sizing*>(data);
@@ -60,6 +68,7 @@ bool readimage(const std::string& bytes, rgba& out, std::string& error) {
   }
   sizing s;
   g_signal_connect(loader, "size-prepared", G_CALLBACK(onsize), &s);
+  g_signal_connect(loader, "area-updated", G_CALLBACK(onarea), &s);
   // Fed in pieces, so that a damaged file stops the loader at the first bad piece.
   bool ok = true;
   constexpr std::size_t PIECE = 1 << 16;
@@ -76,9 +85,16 @@ bool readimage(const std::string& bytes, rgba& out, std::string& error) {
     g_error_free(closing);
   }
   GdkPixbuf* pb = ok && !s.toolarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (s.toolarge) {
-    error = std::to_string(s.w) + " x " + std::to_string(s.h) + " is larger than the " + std::to_string(MAXSIDE) +
-            " pixels a side and " + std::to_string(MAXPIXELS / 1000000) + " million pixels an image that can be read";
+  // Some decoders hand out what they have of a file that ends early, the rest of it blank.
+  const bool early = pb && s.rows < gdk_pixbuf_get_height(pb);
+  if (early) {
+    error = std::string("damaged ") + f.name + " file (it ends at row " + std::to_string(s.rows) + " of " +
+            std::to_string(gdk_pixbuf_get_height(pb)) + ")";
+    pb = nullptr;
+  } else if (s.toolarge) {
+    error = std::to_string(s.w) + " x " + std::to_string(s.h) + " is too large: images of at most " +
+            std::to_string(MAXSIDE) + " pixels a side and " + std::to_string(MAXPIXELS / 1000000) +
+            " million pixels in all can be read";
   } else if (!pb) {
     error = std::string("damaged ") + f.name + " file" + (e && e->message[0] ? std::string(" (") + e->message + ")" : "");
   }

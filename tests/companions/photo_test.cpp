@@ -3,6 +3,9 @@
 // Debian package ships), block half-sizes that can be pasted, and the 4:3 display PNG.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zlib.h>
+#include <algorithm>
 #include <set>
 #include "convert/fit.h"
 #include "host/display.h"
@@ -323,6 +326,100 @@ TEST(ConvertDisplay, PicturesAsTheMonitorShowedThem) {
   // Image row 43 spans screen rows 15.68 to 16.04: 310/350 of it white, the rest blue (00 00 AA).
   EXPECT_EQ(at(0, 43), static_cast<std::uint32_t>((255 * 310 + 175) / 350 * 0x10101 - (255 * 310 + 175) / 350 +
                                                    (255 * 310 + 170 * 40 + 175) / 350));
+}
+
+// The runner's picture of its final screen as the monitor showed it is the same image.
+TEST(ConvertDisplay, TheRunnerWritesTheSameImage) {
+  const std::string dir = harness::freshdir();
+  harness::writefile(dir + "/s.keys", std::string(companions::drawing) + "\n");
+  const companions::result r =
+      companions::run(REPLAY, {"--png-display", "shown.png", "--raw", "shown.raw", "s.keys"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string raw = harness::readfile(dir + "/shown.raw");
+  ASSERT_EQ(raw.size(), 640u * 350u);
+  const std::vector<std::uint8_t> want = display::fourbythree(reinterpret_cast<const std::uint8_t*>(raw.data()));
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(png::readrgba(dir + "/shown.png", rgba, w, h, error)) << error;
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 960);
+  int differ = 0;
+  for (std::size_t i = 0; i < want.size() / 3; i++)
+    for (int k = 0; k < 3; k++) differ += rgba[4 * i + k] != want[3 * i + k];
+  EXPECT_EQ(differ, 0);
+}
+
+// A PNG of w x h grey pixels, all black, one bit each: small however large its size.
+std::string hugepng(int w, int h) {
+  auto chunk = [](const char* type, const std::string& data) {
+    std::string c;
+    for (int s = 24; s >= 0; s -= 8) c += static_cast<char>(data.size() >> s & 0xFF);
+    std::string body = std::string(type, 4) + data;
+    const std::uint32_t crc = static_cast<std::uint32_t>(
+        ::crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    c += body;
+    for (int s = 24; s >= 0; s -= 8) c += static_cast<char>(crc >> s & 0xFF);
+    return c;
+  };
+  std::string ihdr;
+  for (int v : {w, h})
+    for (int s = 24; s >= 0; s -= 8) ihdr += static_cast<char>(v >> s & 0xFF);
+  ihdr += std::string("\x01\x00\x00\x00\x00", 5);
+  z_stream z{};
+  deflateInit(&z, 9);
+  const std::string row(static_cast<std::size_t>(1 + (w + 7) / 8), '\0');
+  std::string idat, out(1 << 16, '\0');
+  for (int y = 0; y <= h; y++) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+    z.avail_in = y < h ? static_cast<uInt>(row.size()) : 0;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+      idat.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  return std::string("\x89PNG\r\n\x1A\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", idat) + chunk("IEND", "");
+}
+
+// Images past the size limit are refused from their header, before their pixels are decoded; a file
+// that ends early is damaged; folders and devices are not images; a tiny block says one thing.
+TEST(ConvertLimits, LargeTruncatedAndOddInputs) {
+  const std::string dir = harness::freshdir();
+  const std::string big = hugepng(16384, 16384), tall = hugepng(100, 20000), some = hugepng(3000, 2000);
+  harness::writefile(dir + "/big.png", big);
+  harness::writefile(dir + "/cutbig.png", big.substr(0, big.size() / 2));
+  harness::writefile(dir + "/tall.png", tall);
+  harness::writefile(dir + "/cut.png", some.substr(0, some.size() / 2));
+  saveimage(dir + "/tiny.png", "png", 8, 8, [](int, int) { return 0xFFFFFFu; });
+  mkdir((dir + "/folder.png").c_str(), 0755);
+  const std::string limit = " is too large: images of at most 16384 pixels a side and 40 million pixels in all can be read\n";
+  struct c {
+    std::vector<std::string> args;
+    int status;
+    std::string says;
+  } cases[] = {
+      {{"big.png", "o.pcs"}, 1, "tintora-convert: big.png: 16384 x 16384" + limit},
+      {{"cutbig.png", "o.pcs"}, 1, "tintora-convert: cutbig.png: 16384 x 16384" + limit},
+      {{"tall.png", "o.cat"}, 1, "tintora-convert: tall.png: 100 x 20000" + limit},
+      {{"cut.png", "o.pcs"}, 1, "tintora-convert: cut.png: damaged PNG file (it ends at row "},
+      {{"folder.png", "o.pcs"}, 1, "tintora-convert: folder.png: is a folder, not a file\n"},
+      {{"/dev/zero", "o.pcs"}, 1, "tintora-convert: /dev/zero: is a device, not a file\n"},
+      {{"tiny.png", "o.cat"}, 0, ""},
+      {{"--crop", "tiny.png", "o.cat"}, 0,
+       "tintora-convert: warning: tiny.png: 8 x 8 is cut and filled out with black to the 10 x 7 of a block of "
+       "half-size 5\n"},
+  };
+  for (const c& k : cases) {
+    std::remove((dir + "/o.pcs").c_str());
+    const companions::result r = companions::convert(k.args, dir);
+    EXPECT_EQ(r.status, k.status) << k.args[0] << ": " << r.err;
+    EXPECT_EQ(r.err.substr(0, k.says.size()), k.says) << k.args[0];
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), k.says.empty() ? 0 : 1) << r.err;
+    EXPECT_EQ(harness::exists(dir + "/o.pcs"), false) << k.args[0];
+  }
 }
 
 }  // namespace
