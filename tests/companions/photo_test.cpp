@@ -328,6 +328,45 @@ TEST(ConvertDisplay, PicturesAsTheMonitorShowedThem) {
                                                    (255 * 310 + 170 * 40 + 175) / 350));
 }
 
+// Pictures and blocks made in every mode load in the program to exactly the pixels of the file; the
+// crosshair (after F6) or the paste box's crosshair (after F8) is all the difference.
+TEST(ConvertModes, PicturesAndBlocksOfEachModeLoadInTheProgram) {
+  const std::string dir = harness::freshdir();
+  const std::string photo = "/usr/share/doc/labelme-examples/examples/classification/data_annotated/0001.jpg";
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"--crop"}, {"--fit", "--dither", "ordered"}, {"--fit", "--dither", "diffuse"}, {"--crop", "--dither", "diffuse"}};
+  for (const std::vector<std::string>& mode : modes) {
+    std::string what;
+    for (const std::string& m : mode) what += m + " ";
+    std::vector<std::string> args = mode;
+    args.insert(args.end(), {photo, "art.pcs"});
+    ASSERT_EQ(companions::convert(args, dir).status, 0) << what;
+    args.back() = "tile.cat";
+    ASSERT_EQ(companions::convert(args, dir).status, 0) << what;
+    const image want = readpicture(dir + "/art.pcs");
+    image block;
+    std::string error;
+    ASSERT_TRUE(convert::readblock(harness::readfile(dir + "/tile.cat"), block, error)) << error;
+    const harness::session s = harness::run("F6 \"art\" Enter", dir);
+    ASSERT_EQ(s.status, 0) << s.err;
+    int differ = 0;
+    for (int y = 15; y <= 335; y++)
+      for (int x = 0; x < 640; x++)
+        if (s.pixel(x, y) != want.at(x, y)) differ += std::abs(x - 320) + std::abs(y - 175) <= 10 ? 1 : 1000;
+    EXPECT_LE(differ, 20) << what << "picture";
+    // The block, pasted where the box starts: columns from 320 - a, its bottom row 175 + 3a/4.
+    const harness::session b = harness::run("F8 Enter \"tile\" Enter", dir);
+    ASSERT_EQ(b.status, 0) << b.err;
+    const int a = block.w / 2, left = 320 - a, top = 175 + a * 3 / 4 - block.h + 1;
+    differ = 0;
+    for (int y = 0; y < block.h; y++)
+      for (int x = 0; x < block.w; x++)
+        if (b.pixel(left + x, top + y) != block.at(x, y))
+          differ += std::abs(left + x - 320) + std::abs(top + y - 175) <= 10 ? 1 : 1000;
+    EXPECT_LE(differ, 20) << what << "block of half-size " << a;
+  }
+}
+
 // The runner's picture of its final screen as the monitor showed it is the same image.
 TEST(ConvertDisplay, TheRunnerWritesTheSameImage) {
   const std::string dir = harness::freshdir();
