@@ -25,6 +25,31 @@ format sniff(const std::string& b) {
   return {nullptr, nullptr};
 }
 
+// A JPEG's segments after its start marker, each FF, a type and a length that counts itself: the
+// offset of the first of type `want`, or of a frame header (SOF) for want 0; npos when there is none.
+std::size_t jpegsegment(const std::string& b, int want) {
+  for (std::size_t at = 2; at + 9 <= b.size();) {
+    if (static_cast<std::uint8_t>(b[at]) != 0xFF) return std::string::npos;
+    const int type = static_cast<std::uint8_t>(b[at + 1]);
+    if (type == 0xFF) {
+      at++;
+      continue;
+    }
+    const bool frame = type >= 0xC0 && type <= 0xCF && type != 0xC4 && type != 0xC8 && type != 0xCC;
+    if (want ? type == want : frame) return at;
+    at += 2 + (static_cast<std::size_t>(static_cast<std::uint8_t>(b[at + 2])) << 8 | static_cast<std::uint8_t>(b[at + 3]));
+  }
+  return std::string::npos;
+}
+
+// The JPEG decoder fills a file that ends inside its picture with grey and calls it whole; the
+// picture's data, after its first scan header, must reach an end marker (FF D9), which the coded data
+// itself never holds.
+bool jpegcomplete(const std::string& b) {
+  const std::size_t scan = jpegsegment(b, 0xDA);
+  return scan == std::string::npos || b.find("\xFF\xD9", scan) != std::string::npos;
+}
+
 bool toolarge(long long w, long long h) {
   return w <= 0 || h <= 0 || w > MAXSIDE || h > MAXSIDE || w * h > MAXPIXELS;
 }
@@ -63,13 +88,14 @@ std::uint32_t le32(const std::string& b, std::size_t at) {
   return v;
 }
 
-// GdkPixbuf's BMP loader takes the size of the file's second header and the offset of its pixels
-// from the file and allocates that much before it looks further: a header of a size no BMP has, or
-// pixels said to lie past the end of the file, are refused here first.
+// GdkPixbuf's BMP loader takes the size of the file's second header, the offset of its pixels and
+// the number of its colours from the file and allocates that much before it looks further: a header
+// of a size no BMP has, or pixels or colours said to lie past the end of the file, are refused here.
 bool plausiblebmp(const std::string& b) {
   if (b.size() < 18) return true;  // the loader says that the file is cut short
   const std::uint32_t offset = le32(b, 10), header = le32(b, 14);
   if (offset > b.size()) return false;
+  if (header >= 40 && b.size() >= 50 && le32(b, 46) > b.size() / 4) return false;
   for (std::uint32_t known : {12u, 16u, 40u, 52u, 56u, 64u, 108u, 124u})
     if (header == known) return true;
   return false;
@@ -126,21 +152,11 @@ bool headersize(const std::string& b, const std::string& name, long long& w, lon
     return false;
   }
   if (name == "JPEG") {
-    // Segments after the start marker, each FF, a type and a length that counts itself, up to a frame.
-    for (std::size_t at = 2; at + 9 <= b.size();) {
-      if (static_cast<std::uint8_t>(b[at]) != 0xFF) return false;
-      const int type = static_cast<std::uint8_t>(b[at + 1]);
-      if (type == 0xFF) {
-        at++;
-        continue;
-      }
-      if (type >= 0xC0 && type <= 0xCF && type != 0xC4 && type != 0xC8 && type != 0xCC) {
-        h = be16(b, at + 5);
-        w = be16(b, at + 7);
-        return true;
-      }
-      at += 2 + be16(b, at + 2);
-    }
+    const std::size_t frame = jpegsegment(b, 0);
+    if (frame == std::string::npos) return false;
+    h = be16(b, frame + 5);
+    w = be16(b, frame + 7);
+    return true;
   }
   return false;
 }
@@ -167,6 +183,10 @@ bool readimage(const std::string& bytes, rgba& out, std::string& error) {
     error = hw <= 0 || hh <= 0 ? std::string("damaged ") + f.name + " file (its header gives the size " +
                                      std::to_string(hw) + " x " + std::to_string(hh) + ")"
                                : toolargemessage(hw, hh);
+    return false;
+  }
+  if (std::string(f.name) == "JPEG" && !jpegcomplete(bytes)) {
+    error = "damaged JPEG file (it ends inside its picture)";
     return false;
   }
   GError* e = nullptr;

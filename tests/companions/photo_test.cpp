@@ -432,6 +432,9 @@ TEST(ConvertLimits, LargeTruncatedAndOddInputs) {
   harness::writefile(dir + "/cutbig.png", big.substr(0, big.size() / 2));
   harness::writefile(dir + "/tall.png", tall);
   harness::writefile(dir + "/cut.png", some.substr(0, some.size() / 2));
+  const std::string jpeg =
+      harness::readfile("/usr/share/doc/labelme-examples/examples/classification/data_annotated/0001.jpg");
+  harness::writefile(dir + "/cut.jpg", jpeg.substr(0, jpeg.size() / 2));
   saveimage(dir + "/tiny.png", "png", 8, 8, [](int, int) { return 0xFFFFFFu; });
   mkdir((dir + "/folder.png").c_str(), 0755);
   const std::string limit = " is too large: images of at most 16384 pixels a side and 40 million pixels in all can be read\n";
@@ -444,6 +447,7 @@ TEST(ConvertLimits, LargeTruncatedAndOddInputs) {
       {{"cutbig.png", "o.pcs"}, 1, "tintora-convert: cutbig.png: 16384 x 16384" + limit},
       {{"tall.png", "o.cat"}, 1, "tintora-convert: tall.png: 100 x 20000" + limit},
       {{"cut.png", "o.pcs"}, 1, "tintora-convert: cut.png: damaged PNG file (it ends at row "},
+      {{"cut.jpg", "o.pcs"}, 1, "tintora-convert: cut.jpg: damaged JPEG file (it ends inside its picture)\n"},
       {{"folder.png", "o.pcs"}, 1, "tintora-convert: folder.png: is a folder, not a file\n"},
       {{"/dev/zero", "o.pcs"}, 1, "tintora-convert: /dev/zero: is a device, not a file\n"},
       {{"tiny.png", "o.cat"}, 0, ""},
