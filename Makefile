@@ -10,7 +10,8 @@ FUZZTIME ?= 600
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev libgmock-dev \
             libbenchmark-dev libx11-dev console-setup-linux xvfb xauth xfonts-base xdotool x11-apps openbox \
             desktop-file-utils shared-mime-info \
-            clang libclang-rt-14-dev
+            clang libclang-rt-14-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader libcairo2-dev poppler-utils \
+            labelme-examples
 
 .PHONY: setup configure build run test bench fuzz install clean
 
@@ -55,7 +56,7 @@ bench: build
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
 	cmake --build $(FUZZ) -j$(JOBS)
-	for t in picture block config printer script; do \
+	for t in picture block config printer script image escp; do \
 	  mkdir -p $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t; \
 	  $(FUZZ)/fuzz/fuzz-$$t -max_total_time=$(FUZZTIME) -timeout=10 $$(cat $(CURDIR)/fuzz/$$t.flags 2>/dev/null) \
 	    $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t \

@@ -1,22 +1,22 @@
-// tintora-convert: picture and block files to PNG and back, so that Tintora's drawings can be shown,
-// printed or edited elsewhere and drawings made elsewhere can be loaded into Tintora.
+// tintora-convert: picture and block files to PNG and back, and images in the formats people have
+// (PNG, JPEG, GIF, BMP, WebP) to pictures and blocks, so that Tintora's drawings can be shown, printed
+// or edited elsewhere and drawings and photos made elsewhere can be loaded into Tintora.
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
+#include "convert/fit.h"
+#include "convert/images.h"
 #include "convert/pictures.h"
+#include "host/display.h"
 #include "host/infile.h"
 #include "host/options.h"
 #include "host/outfile.h"
 #include "host/png.h"
-#include "pc/machine.h"
 
 namespace {
 
 const char* const program = "tintora-convert";
 
-enum kind { unknown, picture, block, pngfile };
+enum kind { picture, block, imagefile };
 
 std::string extension(const std::string& path) {
   const std::size_t slash = path.rfind('/'), dot = path.rfind('.');
@@ -26,12 +26,10 @@ std::string extension(const std::string& path) {
   return e;
 }
 
+// Pictures and blocks by their extensions; any other input is an image, known by its first bytes.
 kind kindof(const std::string& path) {
   const std::string e = extension(path);
-  if (e == "pcs") return picture;
-  if (e == "cat") return block;
-  if (e == "png") return pngfile;
-  return unknown;
+  return e == "pcs" ? picture : e == "cat" ? block : imagefile;
 }
 
 int fail(const std::string& path, const std::string& what) {
@@ -39,11 +37,16 @@ int fail(const std::string& path, const std::string& what) {
   return 1;
 }
 
+int usage(const std::string& what) {
+  std::cerr << program << ": " << what << " (try '" << program << " --help')\n";
+  return 2;
+}
+
 void warn(const std::string& path, const std::string& what) {
   std::cerr << program << ": warning: " << path << ": " << what << "\n";
 }
 
-// Far more than any picture (about 1 MB at most) or image Tintora can take.
+// Far more than any picture (about 1 MB at most) or image of the size that can be read.
 constexpr std::size_t INPUTLIMIT = 256u << 20;
 
 bool readbytes(const std::string& path, std::string& bytes, std::string& error) {
@@ -63,44 +66,36 @@ void checkname(const std::string& path) {
     warn(path, "Tintora loads files only by a name of 1 to 8 letters and digits before ." + extension(path));
 }
 
-int topng(const std::string& in, kind k, const std::string& out) {
+int topng(const std::string& in, kind k, const std::string& out, bool shown) {
   std::string bytes, error;
   if (!readbytes(in, bytes, error)) return fail(in, error);
   convert::image i;
   if (k == picture ? !convert::readpicture(bytes, i, error) : !convert::readblock(bytes, i, error))
     return fail(in, std::string(k == picture ? "not a complete picture file: " : "not a complete block file: ") +
                         error);
-  if (!png::writeindexed(out, i.index.data(), i.w, i.h, error)) return fail(out, error);
-  return 0;
+  const bool ok = shown ? display::write(out, i.index.data(), error)
+                        : png::writeindexed(out, i.index.data(), i.w, i.h, error);
+  return ok ? 0 : fail(out, error);
 }
 
-int frompng(const std::string& in, kind k, const std::string& out) {
-  // The signature first, so that a file of some other kind is named as such and not as damaged.
-  std::string head, error;
-  if (!readbytes(in, head, error)) return fail(in, error);
-  if (head.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return fail(in, "not a PNG file");
-  std::vector<std::uint8_t> rgba;
-  int w = 0, h = 0;
-  if (!png::readrgba(in, rgba, w, h, error)) return fail(in, "damaged PNG file (" + error + ")");
-  const convert::image source = convert::fromrgba(rgba, w, h);
-  const std::string size = std::to_string(w) + " x " + std::to_string(h);
-  std::string bytes;
+int fromimage(const std::string& in, kind k, const std::string& out, const convert::choices& c) {
+  std::string bytes, error;
+  if (!readbytes(in, bytes, error)) return fail(in, error);
+  convert::rgba source;
+  if (!convert::readimage(bytes, source, error)) return fail(in, error);
+  bytes.clear();
+  std::string note;
+  std::string file;
   if (k == picture) {
-    bool cropped = false;
-    const convert::image screen = convert::toscreen(source, cropped);
-    if (cropped) warn(in, size + " is cut to the 640 x 321 of a picture, from its top left");
-    bytes = convert::writepicture(screen);
+    file = convert::writepicture(convert::topicture(source, c, note));
   } else {
     int a = 0;
-    bool cropped = false, padded = false;
-    const convert::image b = convert::toblock(source, a, cropped, padded);
-    const std::string blocksize = std::to_string(b.w) + " x " + std::to_string(b.h);
-    if (cropped) warn(in, size + " is cut to the " + blocksize + " of a block of half-size " + std::to_string(a));
-    if (padded) warn(in, size + " is smaller than the smallest block, " + blocksize + "; the rest is black");
-    bytes = convert::writeblock(b, a);
+    const convert::image b = convert::toblock(source, c, a, note);
+    file = convert::writeblock(b, a);
   }
+  if (!note.empty()) warn(in, note);
   checkname(out);
-  if (!outfile::write(out, bytes, error)) return fail(out, error);
+  if (!outfile::write(out, file, error)) return fail(out, error);
   return 0;
 }
 
@@ -110,17 +105,50 @@ int main(int argc, char** argv) {
   options::parsed o;
   const options::command cmd = {
       program,
-      "IN OUT",
-      "Converts a Tintora picture (.pcs) or block (.cat) to PNG, or a PNG to a picture or block.",
-      {},
+      "[OPTION]... IN OUT",
+      "Converts a Tintora picture (.pcs) or block (.cat) to PNG, or an image to a picture or block.\n"
+      "Images are read in the formats " + std::string(convert::KNOWNFORMATS) + ".",
+      {{"fit", "", "scale the image into the picture area or block, keeping its shape on the 4:3 screen"},
+       {"crop", "", "map the image pixel for pixel, from the top left (pictures) or centred (blocks)"},
+       {"dither", "METHOD", "none (the default), ordered or diffuse"},
+       {"half", "N", "make a block of half-size N (default: the largest that pastes anywhere near the centre)"},
+       {"display", "", "write a picture as the monitor showed it: 1280 x 960, square pixels"}},
       2};
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
   const std::string& in = o.args[0];
   const std::string& out = o.args[1];
-  const kind from = kindof(in), to = kindof(out);
-  if (from == unknown) return fail(in, "unknown extension: expected .pcs, .cat or .png");
-  if (to == unknown) return fail(out, "unknown extension: expected .pcs, .cat or .png");
-  if ((from == pngfile) == (to == pngfile))
-    return fail(out, "cannot make ." + extension(out) + " from ." + extension(in) + ": one of the two must be .png");
-  return from == pngfile ? frompng(in, to, out) : topng(in, from, out);
+  const kind from = kindof(in);
+  const std::string to = extension(out);
+  if (to != "pcs" && to != "cat" && to != "png") return fail(out, "unknown extension: expected .pcs, .cat or .png");
+
+  convert::choices c;
+  if (o.has("fit") && o.has("crop")) return usage("--fit and --crop exclude each other");
+  c.how = o.has("fit") ? convert::sizing::fit : o.has("crop") ? convert::sizing::crop : convert::sizing::automatic;
+  if (o.has("dither") && !convert::dithernamed(o.value("dither"), c.colour))
+    return usage("--dither " + o.value("dither") + ": expected none, ordered or diffuse");
+  if (o.has("half")) {
+    const std::string n = o.value("half");
+    if (n.empty() || n.size() > 4 || n.find_first_not_of("0123456789") != std::string::npos)
+      return usage("--half " + n + ": expected a number");
+    c.half = std::stoi(n);
+    const convert::rect places = convert::pasteplaces(c.half);
+    if (c.half < convert::MINHALF || places.w == 0)
+      return usage("--half " + n + ": a block of that half-size cannot be pasted anywhere (half-sizes " +
+                   std::to_string(convert::MINHALF) + " to " + std::to_string(convert::MAXHALF) + " can)");
+    if (c.half > convert::defaulthalf())
+      warn(out, "a block of half-size " + n + " pastes only with the crosshair in screen columns " +
+                    std::to_string(places.x) + " to " + std::to_string(places.x + places.w - 1) + " and rows " +
+                    std::to_string(places.y) + " to " + std::to_string(places.y + places.h - 1));
+  }
+  const bool making = from == imagefile;
+  if (making && to == "png")
+    return fail(out, "cannot make an image from an image: one of the two must be a picture (.pcs) or block (.cat)");
+  if (!making && to != "png")
+    return fail(out, "cannot make ." + to + " from ." + extension(in) + ": convert one of the two to .png first");
+  if (making ? o.has("display") : (o.has("fit") || o.has("crop") || o.has("dither") || o.has("half")))
+    return usage(making ? "--display is for a picture written as PNG"
+                        : "--fit, --crop, --dither and --half are for an image made into a picture or block");
+  if (o.has("half") && to != "cat") return usage("--half is for a block (.cat)");
+  if (o.has("display") && from != picture) return usage("--display is for a picture (.pcs)");
+  return making ? fromimage(in, to == "pcs" ? picture : block, out, c) : topng(in, from, out, o.has("display"));
 }

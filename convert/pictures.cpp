@@ -42,10 +42,6 @@ bool records(const std::string& bytes, std::size_t from, std::string& error, F p
   }
 }
 
-// Where the first column (or row) of a part of size n lies in a whole of size m when the two are
-// centred on each other; an odd cell to spare falls at the far end, cut off or left black.
-int centred(int m, int n) { return (m - n) / 2; }
-
 }  // namespace
 
 image blank(int w, int h) {
@@ -54,30 +50,6 @@ image blank(int w, int h) {
   i.h = h;
   i.index.assign(static_cast<std::size_t>(w) * h, 0);
   return i;
-}
-
-int nearest(int r, int g, int b, int alpha) {
-  if (alpha < 128) return 0;
-  int best = 0;
-  long bestd = -1;
-  for (int i = 0; i < 16; i++) {
-    const int pr = static_cast<int>(pc::palette[i] >> 16) & 0xFF, pg = static_cast<int>(pc::palette[i] >> 8) & 0xFF,
-              pb = static_cast<int>(pc::palette[i]) & 0xFF;
-    const long d = static_cast<long>(r - pr) * (r - pr) + static_cast<long>(g - pg) * (g - pg) +
-                   static_cast<long>(b - pb) * (b - pb);
-    if (bestd < 0 || d < bestd) {
-      best = i;
-      bestd = d;
-    }
-  }
-  return best;
-}
-
-image fromrgba(const std::vector<std::uint8_t>& rgba, int w, int h) {
-  image out = blank(w, h);
-  for (std::size_t i = 0; i < out.index.size(); i++)
-    out.index[i] = static_cast<std::uint8_t>(nearest(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]));
-  return out;
 }
 
 bool readpicture(const std::string& bytes, image& screen, std::string& error) {
@@ -122,42 +94,6 @@ std::string writeblock(const image& block, int a) {
     for (int x = 0; x < block.w; x++)
       if (const int z = block.at(x, d - 1 - y)) putrecord(out, x, y, z);
   for (int i = 0; i < 3; i++) putword(out, ENDMARK);
-  return out;
-}
-
-image toscreen(const image& in, bool& cropped) {
-  if (in.w == pc::SCREENW && in.h == pc::SCREENH) {
-    cropped = false;
-    image out = in;
-    for (int y = 0; y < pc::SCREENH; y++)
-      if (y < SAVETOP || y > SAVEBOTTOM)
-        for (int x = 0; x < pc::SCREENW; x++) out.at(x, y) = 0;
-    return out;
-  }
-  cropped = in.w > pc::SCREENW || in.h > SAVEROWS;
-  image out = blank(pc::SCREENW, pc::SCREENH);
-  for (int y = 0; y < in.h && y < SAVEROWS; y++)
-    for (int x = 0; x < in.w && x < pc::SCREENW; x++) out.at(x, SAVETOP + y) = in.at(x, y);
-  return out;
-}
-
-image toblock(const image& in, int& a, bool& cropped, bool& padded) {
-  a = MINHALF;
-  for (int h = MAXHALF; h >= MINHALF; h--)
-    if (blockwidth(h) <= in.w && blockheight(h) <= in.h) {
-      a = h;
-      break;
-    }
-  const int c = blockwidth(a), d = blockheight(a);
-  padded = c > in.w || d > in.h;
-  cropped = c < in.w || d < in.h;
-  image out = blank(c, d);
-  const int ox = centred(in.w, c), oy = centred(in.h, d);
-  for (int y = 0; y < d; y++)
-    for (int x = 0; x < c; x++) {
-      const int ix = ox + x, iy = oy + y;
-      if (ix >= 0 && ix < in.w && iy >= 0 && iy < in.h) out.at(x, y) = in.at(ix, iy);
-    }
   return out;
 }
 

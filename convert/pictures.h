@@ -1,5 +1,5 @@
-// Picture files (.pcs) and block files (.cat) as images of EGA colour indexes, and any RGBA image
-// brought down to those 16 colours: what tintora-convert does, as calls the tests can make directly.
+// Picture files (.pcs) and block files (.cat) as images of EGA colour indexes: what tintora-convert
+// reads and writes, as calls the tests can make directly.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,12 +27,6 @@ struct image {
 
 image blank(int w, int h);
 
-// The EGA colour nearest to (r, g, b) by squared distance, the lower index on a tie; a pixel less
-// than half opaque (alpha below 128) is black.
-int nearest(int r, int g, int b, int alpha);
-// Every pixel of an RGBA image, w x h, mapped with nearest.
-image fromrgba(const std::vector<std::uint8_t>& rgba, int w, int h);
-
 // The 640 x 350 screen a picture file draws: records outside the save area are left out, so every
 // row outside it stays black. False with a reason for a file that ends before its terminator.
 bool readpicture(const std::string& bytes, image& screen, std::string& error);
@@ -44,12 +38,5 @@ std::string writepicture(const image& screen);
 bool readblock(const std::string& bytes, image& block, std::string& error);
 // The bytes the program cuts for this block; its size must be that of a half-size.
 std::string writeblock(const image& block, int a);
-
-// An image of any size on the screen: 640 x 350 pixel for pixel, any other size at the top left of
-// the save area. cropped tells whether part of the image was left out.
-image toscreen(const image& in, bool& cropped);
-// The largest block of half-size 5-156 that the image fills, with the image centred on it; a smaller
-// image than the smallest block is centred on a black one (padded). Sets a; cropped as above.
-image toblock(const image& in, int& a, bool& cropped, bool& padded);
 
 }  // namespace convert

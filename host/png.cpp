@@ -19,7 +19,8 @@ void onerror(png_structp p, png_const_charp message) {
 void onwarning(png_structp, png_const_charp) {}
 
 // The libpng calls alone, so that nothing of the caller's lives across its longjmp. One byte a pixel
-// comes in; libpng packs it to the fewest bits the palette needs.
+// comes in, which libpng packs to the fewest bits the palette needs; or, with no palette (count 0),
+// three bytes a pixel of r, g, b.
 bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours, int count,
             resolution r, std::string& error) {
   png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onerror, onwarning);
@@ -31,19 +32,23 @@ bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, const std::u
     return false;
   }
   png_init_io(p, f);
-  const int depth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
-  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const int depth = count == 0 || count > 16 ? 8 : count <= 2 ? 1 : count <= 4 ? 2 : 4;
+  png_set_IHDR(p, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), depth,
+               count ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> plte(static_cast<std::size_t>(count));
   for (int i = 0; i < count; i++) {
     plte[static_cast<std::size_t>(i)].red = static_cast<png_byte>(colours[i] >> 16);
     plte[static_cast<std::size_t>(i)].green = static_cast<png_byte>(colours[i] >> 8);
     plte[static_cast<std::size_t>(i)].blue = static_cast<png_byte>(colours[i]);
   }
-  png_set_PLTE(p, info, plte.data(), count);
-  png_set_pHYs(p, info, r.x, r.y, r.metre ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
+  if (count) {
+    png_set_PLTE(p, info, plte.data(), count);
+    png_set_pHYs(p, info, r.x, r.y, r.metre ? PNG_RESOLUTION_METER : PNG_RESOLUTION_UNKNOWN);
+  }
+  const std::size_t stride = static_cast<std::size_t>(w) * (count ? 1 : 3);
   for (int y = 0; y < h; y++)
-    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * w);
+    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * stride);
   png_set_rows(p, info, rows.data());
   png_write_png(p, info, depth < 8 ? PNG_TRANSFORM_PACKING : PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&p, &info);
@@ -62,6 +67,10 @@ bool writepalette(const std::string& path, const std::uint8_t* pixels, int w, in
         return false;
       },
       error);
+}
+
+bool writergb(const std::string& path, const std::uint8_t* rgb, int w, int h, std::string& error) {
+  return writepalette(path, rgb, w, h, nullptr, 0, {}, error);
 }
 
 bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error) {

@@ -8,16 +8,17 @@ namespace escp {
 
 namespace {
 
-constexpr int PAGELEN = 11 * UNIT;  // units from one top of form to the next
 constexpr int CHARW = UNIT / 10;    // a pica character, which text and BS move the head by
 constexpr int TABW = 8 * CHARW;     // the default tab stops, every eight characters
 
-// A bit-image mode: the column pitch, needles per column, bytes per column, needle pitch.
+// A bit-image mode: the column pitch, needles per column, bytes per column, needle pitch, and
+// whether a needle may fire in neighbouring columns.
 struct graphics {
   int width = 0;   // units per column
   int dots = 0;
   int bytes = 0;
   int pitch = 0;   // units from one needle to the next
+  bool spaced = false;  // the second of two neighbouring dots is left out
 };
 
 graphics mode(int m) {
@@ -25,8 +26,8 @@ graphics mode(int m) {
   switch (m) {
     case 0: return {UNIT / 60, 8, 1, nine};
     case 1: return {UNIT / 120, 8, 1, nine};
-    case 2: return {UNIT / 120, 8, 1, nine};
-    case 3: return {UNIT / 240, 8, 1, nine};
+    case 2: return {UNIT / 120, 8, 1, nine, true};
+    case 3: return {UNIT / 240, 8, 1, nine, true};
     case 4: return {UNIT / 80, 8, 1, nine};
     case 5: return {UNIT / 72, 8, 1, nine};
     case 6: return {UNIT / 90, 8, 1, nine};
@@ -37,7 +38,7 @@ graphics mode(int m) {
     case 39: return {UNIT / 180, 24, 3, twentyfour};
     case 40: return {UNIT / 360, 24, 3, twentyfour};
     case 71: return {UNIT / 180, 48, 6, fortyeight};
-    case 72: return {UNIT / 360, 48, 6, fortyeight};
+    case 72: return {UNIT / 360, 48, 6, fortyeight, true};
     case 73: return {UNIT / 360, 48, 6, fortyeight};
     default: return {};
   }
@@ -51,6 +52,8 @@ struct printer {
   const std::string& in;
   const std::function<void(const page&)>& done;
   report& r;
+  const int rows;            // the form length in device pixels
+  const long long pagelen;   // and in units
   std::size_t at = 0;
   long long y = 0;       // units from the top of the first page
   long long x = 0;       // units from the left edge
@@ -61,8 +64,8 @@ struct printer {
   bool inked = false;              // the current page has dots
   long long pages = 0;             // pages handed out
 
-  printer(const std::string& bytes, const std::function<void(const page&)>& out, report& rep)
-      : in(bytes), done(out), r(rep) {}
+  printer(const std::string& bytes, const std::function<void(const page&)>& out, report& rep, const paper& p)
+      : in(bytes), done(out), r(rep), rows(p.rows), pagelen(static_cast<long long>(p.rows) * PIXEL), sheet(p.rows) {}
 
   int byte(std::size_t i) const { return static_cast<std::uint8_t>(in[i]); }
 
@@ -79,11 +82,12 @@ struct printer {
     for (; current < to; current++) {
       if (current >= MAXPAGES) {
         current = to;
+        r.cut = true;
         break;
       }
       done(sheet);
       pages++;
-      if (inked) sheet = page();
+      if (inked) sheet = page(rows);
       inked = false;
     }
   }
@@ -93,15 +97,16 @@ struct printer {
     const long long x0 = left / PIXEL, x1 = std::max(x0 + 1, (left + w) / PIXEL);
     const long long y0 = top / PIXEL, y1 = std::max(y0 + 1, (top + h) / PIXEL);
     for (long long py = y0; py < y1; py++) {
-      const long long p = py / PAGEH;
-      if (p >= MAXPAGES) {
+      const long long p = py / rows;
+      if (p >= MAXPAGES) {  // the pages up to the limit come out, blank as they are
+        feedto(MAXPAGES);
         r.cut = true;
         continue;
       }
       if (p < current) continue;  // a page already out of the printer stays as it was
       feedto(p);
       for (long long px = x0; px < x1 && px < PAGEW; px++) {
-        sheet.dots[static_cast<std::size_t>(py % PAGEH) * PAGEW + static_cast<std::size_t>(px)] = 1;
+        sheet.dots[static_cast<std::size_t>(py % rows) * PAGEW + static_cast<std::size_t>(px)] = 1;
         inked = true;
       }
     }
@@ -109,11 +114,15 @@ struct printer {
 
   // n columns of bit-image data from offset `from`, bit 7 of a column's first byte the top needle.
   void columns(std::size_t from, long long n, const graphics& g) {
+    bool fired[48] = {};  // each needle in the column before
     for (long long c = 0; c < n; c++, x += g.width) {
       const std::size_t base = from + static_cast<std::size_t>(c * g.bytes);
-      for (int k = 0; k < g.dots; k++)
-        if (byte(base + static_cast<std::size_t>(k / 8)) & (0x80 >> (k % 8)))
-          dot(x, y + static_cast<long long>(k) * g.pitch, g.width, g.pitch);
+      for (int k = 0; k < g.dots; k++) {
+        const bool wanted = byte(base + static_cast<std::size_t>(k / 8)) & (0x80 >> (k % 8));
+        const bool fires = wanted && !(g.spaced && fired[k]);
+        if (fires) dot(x, y + static_cast<long long>(k) * g.pitch, g.width, g.pitch);
+        fired[k] = fires;
+      }
     }
   }
 
@@ -147,9 +156,9 @@ struct printer {
   }
 
   void formfeed() {
-    const long long next = y / PAGELEN + 1;
+    const long long next = y / pagelen + 1;
     feedto(next);
-    y = next * PAGELEN;
+    y = next * pagelen;
     x = 0;
   }
 
@@ -205,7 +214,7 @@ struct printer {
       case 'J': if (left(p) < 1) return truncated(); y += byte(p) * (UNIT / 216); return p + 1;
       case 'j':  // reverse feed, no further back than the top of the page under the head
         if (left(p) < 1) return truncated();
-        y = std::max(y - byte(p) * (UNIT / 216), current * PAGELEN);
+        y = std::max(y - byte(p) * (UNIT / 216), current * pagelen);
         return p + 1;
       case '$':
         if (left(p) < 2) return truncated();
@@ -305,9 +314,9 @@ struct printer {
 
 }  // namespace
 
-void print(const std::string& bytes, const std::function<void(const page&)>& done, report& r) {
+void print(const std::string& bytes, const std::function<void(const page&)>& done, report& r, const paper& sheet) {
   r = report();
-  printer p(bytes, done, r);
+  printer p(bytes, done, r, sheet);
   p.run();
 }
 

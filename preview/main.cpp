@@ -1,15 +1,13 @@
 // tintora-preview: shows what a dot-matrix printer would have made of a printout that Tintora sent
-// to a file (lpt1.prn), one PNG per page, for users without such a printer.
+// to a file (lpt1.prn), as one PNG a page or one PDF of all pages, for users without such a printer.
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <vector>
 #include "host/infile.h"
 #include "host/options.h"
 #include "preview/escp.h"
-#include "preview/pagepng.h"
+#include "preview/sheets.h"
 
 namespace {
 
@@ -21,49 +19,42 @@ int fail(const std::string& path, const std::string& what) {
   return 1;
 }
 
+void warn(const std::string& path, const std::string& what) {
+  std::cerr << program << ": warning: " << path << ": " << what << "\n";
+}
+
 std::string hex(int b) {
   char s[8];
   std::snprintf(s, sizeof s, "0x%02X", b);
   return s;
 }
 
-}  // namespace
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
-int main(int argc, char** argv) {
-  options::parsed o;
-  const options::command cmd = {
-      program,
-      "PRINTOUT OUT.png",
-      "Renders the printer bytes in PRINTOUT on pages of 8 x 11 inches at 240 dpi: OUT.png for one page,\n"
-      "OUT-1.png, OUT-2.png, ... for more.",
-      {},
-      2};
-  if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
-  const std::string& in = o.args[0];
-  const std::string& out = o.args[1];
-  std::string lower = out;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower.size() < 5 || lower.compare(lower.size() - 4, 4, ".png") != 0 || lower[lower.size() - 5] == '/')
-    return fail(out, "unknown extension: expected a name ending in .png");
+bool endswith(const std::string& s, const std::string& end) {
+  return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0 &&
+         s[s.size() - end.size() - 1] != '/';
+}
+
+// Pages as PNG files: OUT.png for one, OUT-1.png, OUT-2.png, ... for more. The first page waits
+// until a second one shows whether the pages need numbers. A failure removes the pages written.
+bool writepngs(const std::string& bytes, const std::string& out, const escp::paper& sheet, escp::report& r,
+               std::string& error) {
   const std::string stem = out.substr(0, out.size() - 4), ext = out.substr(out.size() - 4);
-
-  std::string bytes, why;
-  if (!infile::read(in, INPUTLIMIT, bytes, why)) return fail(in, why);
-
-  // The first page waits until a second one shows whether the pages need numbers.
-  escp::page first;
+  escp::page first(sheet.rows);
   long count = 0;
   std::vector<std::string> written;
-  std::string error;
   bool ok = true;
   auto put = [&](const std::string& path, const escp::page& p) {
     if (!ok) return;
-    if (pagepng::write(path, p, error))
+    if (sheets::writepng(path, p, sheet, error))
       written.push_back(path);
     else
       ok = false;
   };
-  escp::report r;
   escp::print(bytes, [&](const escp::page& p) {
     count++;
     if (count == 1) {
@@ -72,20 +63,57 @@ int main(int argc, char** argv) {
     }
     if (count == 2) put(stem + "-1" + ext, first);
     put(stem + "-" + std::to_string(count) + ext, p);
-  }, r);
+  }, r, sheet);
   if (count == 1) put(out, first);
-  if (!ok) {
+  if (!ok)
     for (const std::string& path : written) std::remove(path.c_str());
-    return fail(out, error);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  options::parsed o;
+  const options::command cmd = {
+      program,
+      "[OPTION]... PRINTOUT OUT.png|OUT.pdf",
+      "Renders the printer bytes in PRINTOUT on US Letter pages at 240 dpi: OUT.png for one page,\n"
+      "OUT-1.png, OUT-2.png, ... for more, or all pages in OUT.pdf at their true size for any printer.",
+      {{"paper", "SIZE", "letter (8.5 x 11 inches, the default) or a4"}},
+      2};
+  if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
+  const std::string& in = o.args[0];
+  const std::string& out = o.args[1];
+  escp::paper sheet = escp::letter;
+  if (o.has("paper")) {
+    const std::string name = lower(o.value("paper"));
+    if (name == "a4") {
+      sheet = escp::a4;
+    } else if (name != "letter") {
+      std::cerr << program << ": --paper " << o.value("paper") << ": expected letter or a4 (try '" << program
+                << " --help')\n";
+      return 2;
+    }
   }
+  const bool pdf = endswith(lower(out), ".pdf");
+  if (!pdf && !endswith(lower(out), ".png"))
+    return fail(out, "unknown extension: expected a name ending in .png or .pdf");
+
+  std::string bytes, error;
+  if (!infile::read(in, INPUTLIMIT, bytes, error)) return fail(in, error);
+  escp::report r;
+  const bool ok = pdf ? sheets::writepdf(out, sheet, [&](const std::function<void(const escp::page&)>& page) {
+    escp::print(bytes, page, r, sheet);
+  }, error)
+                      : writepngs(bytes, out, sheet, r, error);
+  if (!ok) return fail(out, error);
   if (r.skipped)
-    std::cerr << program << ": warning: " << in << ": " << r.skipped << (r.skipped == 1 ? " byte" : " bytes")
-              << " not understood and not printed, the first " << hex(r.firstbyte) << " at offset " << r.first
-              << "\n";
-  if (r.truncated) std::cerr << program << ": warning: " << in << ": ends inside a printer command\n";
+    warn(in, std::to_string(r.skipped) + (r.skipped == 1 ? " byte" : " bytes") + " not understood and not printed, the first " +
+                 hex(r.firstbyte) + " at offset " + std::to_string(r.first));
+  if (r.truncated) warn(in, "ends inside a printer command");
   if (r.cut)
-    std::cerr << program << ": warning: " << in << ": longer than " << escp::MAXPAGES
-              << " pages; the rest is not printed\n";
-  if (bytes.empty()) std::cerr << program << ": warning: " << in << ": is empty; the page is blank\n";
+    warn(in, "longer than " + std::to_string(escp::MAXPAGES) + " pages: pages 1 to " + std::to_string(escp::MAXPAGES) +
+                 " are written, the rest is not printed");
+  if (bytes.empty()) warn(in, "is empty; the page is blank");
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "host/infile.h"
 #include "host/options.h"
 #include "host/outfile.h"
+#include "host/display.h"
 #include "host/png.h"
 #include "host/script.h"
 #include "host/startup.h"
@@ -27,7 +28,7 @@ std::size_t next = 0;      // offset of the next script item
 std::uint64_t base = 0;    // program clock when the last key was handed over
 std::uint64_t waited = 0;  // waits since then
 bool done = false;         // every item handed over
-std::string pngout, raw, text, state, here;
+std::string pngout, shown, raw, text, state, here;
 
 std::string absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
@@ -42,12 +43,16 @@ bool writefile(const std::string& path, const std::string& bytes) {
 }
 
 void output(const std::string& pngpath, const std::string& rawpath, const std::string& textpath,
-            const std::string& statepath) {
+            const std::string& statepath, const std::string& displaypath = "") {
   std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen;
-  if (!pngpath.empty() || !rawpath.empty()) pc::screenshot(screen);
+  if (!pngpath.empty() || !rawpath.empty() || !displaypath.empty()) pc::screenshot(screen);
   std::string error;
   bool ok = true;
   if (!pngpath.empty() && !png::writeindexed(pngpath, screen.data(), pc::SCREENW, pc::SCREENH, error)) {
+    std::cerr << "tintora-replay: " << error << "\n";
+    ok = false;
+  }
+  if (!displaypath.empty() && !display::write(displaypath, screen.data(), error)) {
     std::cerr << "tintora-replay: " << error << "\n";
     ok = false;
   }
@@ -78,7 +83,7 @@ void snap(const std::string& prefix) {
 
 [[noreturn]] void finish() {
   pc::closeprinters();
-  output(pngout, raw, text, state);
+  output(pngout, raw, text, state, shown);
   std::exit(0);
 }
 
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
       "Runs Tintora on the keys of SCRIPT (a file, or - for standard input) and writes what it showed.",
       {{"dir", "DIR", "run with DIR as the program's current directory (default: here)"},
        {"png", "FILE", "write the final screen as a 640 x 350 PNG"},
+       {"png-display", "FILE", "write the final screen as the monitor showed it, a 1280 x 960 PNG"},
        {"raw", "FILE", "write the final screen as 224,000 colour bytes, row by row"},
        {"text", "FILE", "write the final text cells as 25 lines of 80 characters"},
        {"state", "FILE", "write the final row, column and t"}},
@@ -175,6 +181,7 @@ int main(int argc, char** argv) {
   }
   pc::printerbusy = o.has("printer-busy");
   pngout = absolute(o.value("png"));
+  shown = absolute(o.value("png-display"));
   raw = absolute(o.value("raw"));
   text = absolute(o.value("text"));
   state = absolute(o.value("state"));
@@ -186,6 +193,6 @@ int main(int argc, char** argv) {
   for (std::size_t at = next; items.get(at, it);)
     if (it.what == script::item::key || it.what == script::item::ext) left++;
   if (left) std::cerr << "tintora-replay: the program ended with " << left << " keys left\n";
-  output(pngout, raw, text, state);
+  output(pngout, raw, text, state, shown);
   return 0;
 }

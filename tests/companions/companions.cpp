@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include "convert/colours.h"
 #include "host/png.h"
 #include "tests/harness.h"
 
@@ -85,7 +86,11 @@ convert::image readindexes(const std::string& path) {
   int w = 0, h = 0;
   std::string error;
   if (!png::readrgba(path, rgba, w, h, error)) throw std::runtime_error(path + ": " + error);
-  return convert::fromrgba(rgba, w, h);
+  convert::image out = convert::blank(w, h);
+  for (std::size_t i = 0; i < out.index.size(); i++)
+    out.index[i] = static_cast<std::uint8_t>(
+        convert::nearest(rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]));
+  return out;
 }
 
 std::string diff(const convert::image& a, const convert::image& b) {

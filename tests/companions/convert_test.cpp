@@ -2,6 +2,7 @@
 // files made by the program itself, PNGs of every kind, placement and cropping, and damaged inputs.
 #include <gtest/gtest.h>
 #include <png.h>
+#include "convert/colours.h"
 #include "pc/machine.h"
 #include "tests/companions/companions.h"
 #include "tests/harness.h"
@@ -50,22 +51,25 @@ TEST(NearestColour, EachPaletteColourIsItself) {
   }
 }
 
-// Greys lie on the palette's grey axis 00, 55, AA, FF (colours 0, 8, 7, 15): the nearest is the grey
-// step within 42 of it, the far step being 43 away. Ties go to the lower colour number.
-TEST(NearestColour, GreysTiesAndAlpha) {
+// Greys lie on the palette's grey axis 00, 55, AA, FF (colours 0, 8, 7, 15), at CIELAB lightness
+// 0, 36.2, 69.6 and 100: a grey goes to the step its lightness is nearest. Dark colours that are as
+// far from black as from their hue in RGB take the hue, as the eye does.
+TEST(NearestColour, GreysHuesAndAlpha) {
   struct c {
     int r, g, b, a, want;
     const char* why;
   } cases[] = {
-      {0x2A, 0x2A, 0x2A, 255, 0, "42 from black, 43 from 55"},
-      {0x2B, 0x2B, 0x2B, 255, 8, "43 from black, 42 from 55"},
-      {0x7F, 0x7F, 0x7F, 255, 8, "42 from 55, 43 from AA"},
-      {0x80, 0x80, 0x80, 255, 7, "mid-grey: 43 from 55 (3 x 1849 = 5547), 42 from AA (3 x 1764 = 5292)"},
-      {0xD4, 0xD4, 0xD4, 255, 7, "42 from AA, 43 from FF"},
-      {0xD5, 0xD5, 0xD5, 255, 15, "43 from AA, 42 from FF"},
-      {0x55, 0x00, 0x00, 255, 0, "85 from black and from red (4): the lower wins"},
-      {0x00, 0x00, 0x55, 255, 0, "85 from black and from blue (1)"},
-      {0x55, 0x55, 0x00, 255, 6, "85 from brown (6) and from dark grey (8)"},
+      {0x2C, 0x2C, 0x2C, 255, 0, "L* 18.0, below the middle of black and 55, 18.1"},
+      {0x2D, 0x2D, 0x2D, 255, 8, "L* 18.5"},
+      {0x7E, 0x7E, 0x7E, 255, 8, "L* 52.8, below the middle of 55 and AA, 52.9"},
+      {0x7F, 0x7F, 0x7F, 255, 7, "L* 53.2"},
+      {0x80, 0x80, 0x80, 255, 7, "mid-grey stays grey, not cyan"},
+      {0xD3, 0xD3, 0xD3, 255, 7, "L* 84.6, below the middle of AA and FF, 84.8"},
+      {0xD4, 0xD4, 0xD4, 255, 15, "L* 84.9"},
+      {0x55, 0x00, 0x00, 255, 4, "dark red is red (4), which RGB distance ties with black"},
+      {0x00, 0x00, 0x55, 255, 1, "dark blue is blue (1)"},
+      {0x55, 0x55, 0x00, 255, 6, "dark olive is brown (6)"},
+      {0x55, 0xAA, 0x55, 255, 2, "a mid green is green (2), not grey"},
       {0xFF, 0xFF, 0xFF, 127, 0, "alpha 127 is below half: black"},
       {0xFF, 0xFF, 0xFF, 128, 15, "alpha 128 counts the colour"},
       {0xAA, 0x55, 0x00, 0, 0, "fully transparent brown"},
@@ -90,7 +94,7 @@ void expectcolours(const std::vector<pngcase>& cases) {
   for (const pngcase& k : cases) {
     companions::writepng(dir + "/in.png", 4, 1, k.type, k.depth, k.samples,
                          k.type == PNG_COLOR_TYPE_PALETTE ? pal : std::vector<std::uint32_t>{}, k.trns);
-    const companions::result r = companions::convert({"in.png", "out.pcs"}, dir);
+    const companions::result r = companions::convert({"--crop", "in.png", "out.pcs"}, dir);
     ASSERT_EQ(r.status, 0) << k.name << ": " << r.err;
     std::string want;
     for (int i = 0; i < 4; i++)
@@ -256,8 +260,9 @@ TEST(ConvertBlock, RecordsCountUpwardFromTheBottomRow) {
   EXPECT_EQ(diff(companions::readindexes(dir + "/c.png"), b), "");
 }
 
-// The largest half-size the image fills, centred on it, the odd column or row to spare at the far
-// end; a warning whenever something is cut off or filled in.
+// Cropped: the largest half-size up to 98 that the image fills, centred on it, the odd column or row
+// to spare at the far end; a warning whenever something is cut off or filled in. An image of the
+// exact size of a block keeps it, whatever its half-size.
 TEST(ConvertBlock, ImageSizesChooseTheLargestBlock) {
   const std::string dir = harness::freshdir();
   struct c {
@@ -267,7 +272,7 @@ TEST(ConvertBlock, ImageSizesChooseTheLargestBlock) {
   } cases[] = {
       {10, 7, 5, 0, 0, false},      {11, 7, 5, 0, 0, true},         {14, 9, 6, 1, 0, true},
       {10, 9, 5, 0, 1, true},       {12, 9, 6, 0, 0, false},        {312, 234, 156, 0, 0, false},
-      {640, 350, 156, 164, 58, true}, {400, 30, 20, 180, 0, true},
+      {640, 350, 98, 222, 101, true}, {400, 30, 20, 180, 0, true},
       {9, 5, 5, 0, -1, true},  // smaller than the smallest block: centred on it, black around
   };
   for (const c& k : cases) {
@@ -275,7 +280,7 @@ TEST(ConvertBlock, ImageSizesChooseTheLargestBlock) {
     for (int y = 0; y < k.h; y++)
       for (int x = 0; x < k.w; x++) in.at(x, y) = static_cast<std::uint8_t>(1 + (x * 7 + y * 3) % 15);
     companions::writeindexes(dir + "/in.png", in);
-    const companions::result r = companions::convert({"in.png", "out.cat"}, dir);
+    const companions::result r = companions::convert({"--crop", "in.png", "out.cat"}, dir);
     ASSERT_EQ(r.status, 0) << k.w << " x " << k.h << ": " << r.err;
     EXPECT_EQ(!r.err.empty(), k.warns) << k.w << " x " << k.h << ": " << r.err;
     ASSERT_EQ(companions::convert({"out.cat", "out.png"}, dir).status, 0);
@@ -312,7 +317,7 @@ TEST(ConvertBlock, ConvertedBlockPastesInTheProgram) {
   EXPECT_LE(differ, 20);
 }
 
-TEST(ConvertPlacement, OtherSizesGoToTheTopLeftOfTheSaveArea) {
+TEST(ConvertPlacement, CroppedSizesGoToTheTopLeftOfTheSaveArea) {
   const std::string dir = harness::freshdir();
   struct c {
     int w, h;
@@ -323,7 +328,7 @@ TEST(ConvertPlacement, OtherSizesGoToTheTopLeftOfTheSaveArea) {
     for (int y = 0; y < k.h; y++)
       for (int x = 0; x < k.w; x++) in.at(x, y) = static_cast<std::uint8_t>((x + y) % 16);
     companions::writeindexes(dir + "/in.png", in);
-    const companions::result r = companions::convert({"in.png", "out.pcs"}, dir);
+    const companions::result r = companions::convert({"--crop", "in.png", "out.pcs"}, dir);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(!r.err.empty(), k.warns) << k.w << " x " << k.h << ": " << r.err;
     ASSERT_EQ(companions::convert({"out.pcs", "out.png"}, dir).status, 0);
@@ -393,12 +398,13 @@ TEST(ConvertErrors, DamagedInputsLeaveNoOutput) {
       {{"empty.pcs", "out.png"}, "empty.pcs: not a complete picture file"},
       {{"badhead.cat", "out.png"}, "badhead.cat: not a complete block file: gives the half-size 0"},
       {{"noend.cat", "out.png"}, "noend.cat: not a complete block file"},
-      {{"text.png", "out.pcs"}, "text.png: not a PNG file"},
+      {{"text.png", "out.pcs"}, "text.png: not an image of a known format (PNG, JPEG, GIF, BMP or WebP)"},
       {{"cut.png", "out.cat"}, "cut.png: damaged PNG file"},
-      {{"picture.bmp", "out.png"}, "picture.bmp: unknown extension"},
+      {{"picture.bmp", "out.pcs"}, "picture.bmp: damaged BMP file"},
       {{"whole.png", "out.jpg"}, "out.jpg: unknown extension"},
-      {{"good.pcs", "out.cat"}, "one of the two must be .png"},
-      {{"whole.png", "out.png"}, "one of the two must be .png"},
+      {{"good.pcs", "out.cat"}, "cannot make .cat from .pcs: convert one of the two to .png first"},
+      {{"whole.png", "out.png"}, "cannot make an image from an image: one of the two must be a picture (.pcs) or block (.cat)"},
+      {{"picture.bmp", "out.png"}, "cannot make an image from an image"},
       {{"good.pcs", "nowhere/out.png"}, "nowhere/out.png"},
       {{"whole.png", "nowhere/out.pcs"}, "nowhere/out.pcs"},
   };
@@ -414,7 +420,7 @@ TEST(ConvertErrors, DamagedInputsLeaveNoOutput) {
 
 TEST(ConvertCommandLine, HelpVersionAndUnknownOptions) {
   const std::string dir = harness::freshdir();
-  companions::expecthelpandversion(companions::convert, "tintora-convert", "Usage: tintora-convert IN OUT\n", dir);
+  companions::expecthelpandversion(companions::convert, "tintora-convert", "Usage: tintora-convert [OPTION]... IN OUT\n", dir);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--colour", "a.pcs", "b.png"}, {"a.pcs"}, {"a.pcs", "b.png", "c.png"}}) {
     const companions::result r = companions::convert(args, dir);

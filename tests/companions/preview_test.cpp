@@ -5,6 +5,7 @@
 // from its own edge to the next dot's edge, both rounded down, and at least one.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <bit>
 #include <cstdio>
 #include "host/png.h"
 #include "preview/escp.h"
@@ -103,6 +104,35 @@ TEST(PreviewDots, NeedlesAndColumnsOfEachDensity) {
   });
 }
 
+// ESC Y and ESC Z (and ESC * 2, 3 and 72) move the head too fast for a needle to fire in two
+// neighbouring columns: the second dot is left out, so a run of dots prints every other one. Each
+// needle goes by its own last column; the slower modes print every dot.
+TEST(PreviewDots, FastModesLeaveOutTheSecondOfNeighbouringDots) {
+  auto run = [](char letter, std::initializer_list<int> cols) {
+    std::string s = esc({letter, static_cast<int>(cols.size()), 0});
+    for (int b : cols) s += static_cast<char>(b);
+    return s;
+  };
+  std::string m72 = esc({'*', 72, 4, 0});
+  for (int c = 0; c < 4; c++) m72 += std::string("\x80\0\0\0\0\0", 6);
+  std::string m40 = esc({'*', 40, 4, 0});
+  for (int c = 0; c < 4; c++) m40 += std::string("\x80\0\0", 3);
+  expectpages({
+      {"ESC Z, four in a row", run('Z', {0x80, 0x80, 0x80, 0x80}), {{{0, 1, 0, 3}, {2, 3, 0, 3}}}},
+      {"ESC Z, one apart", run('Z', {0x80, 0, 0x80}), {{{0, 1, 0, 3}, {2, 3, 0, 3}}}},
+      {"ESC Z, neighbouring columns on other needles", run('Z', {0x80, 0x40}), {{{0, 1, 0, 3}, {1, 2, 3, 6}}}},
+      {"ESC Z, a dot left out does not hold back the next", run('Z', {0xC0, 0x80, 0xC0}),
+       {{{0, 1, 0, 6}, {2, 3, 0, 6}}}},
+      {"ESC Y at 120 dpi", run('Y', {0x80, 0x80, 0x80}), {{{0, 2, 0, 3}, {4, 6, 0, 3}}}},
+      {"ESC * 3", esc({'*', 3, 2, 0, 0x80, 0x80}), {{{0, 1, 0, 3}}}},
+      // Four columns of 6 units: pixels 0, 0, 1 and 2; the first and third print.
+      {"ESC * 72, 48 needles at 360 dpi", m72, {{{0, 2, 0, 1}}}},
+      {"ESC L prints them all", run('L', {0x80, 0x80, 0x80}), {{{0, 6, 0, 3}}}},
+      {"ESC * 1 prints them all", esc({'*', 1, 2, 0, 0x80, 0x80}), {{{0, 4, 0, 3}}}},
+      {"ESC * 40 prints them all", m40, {{{0, 3, 0, 1}}}},
+  });
+}
+
 TEST(PreviewDots, LineSpacingAndFeeds) {
   const std::string dot = column(0x80);
   expectpages({
@@ -191,7 +221,8 @@ TEST(PreviewReport, UnknownBytesAndCutCommands) {
   }
 }
 
-// A page PNG as dots: 1 where it is black.
+// A page PNG as dots: 1 where it is black. The sheet is US Letter, 2040 x 2640, the print line from
+// column 60 (a quarter inch) to 1979; nothing lies outside it.
 escp::page readpage(const std::string& path) {
   std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
@@ -201,10 +232,19 @@ escp::page readpage(const std::string& path) {
     ADD_FAILURE() << path << ": " << error;
     return p;
   }
-  EXPECT_EQ(w, escp::PAGEW);
-  EXPECT_EQ(h, escp::PAGEH);
-  if (w != escp::PAGEW || h != escp::PAGEH) return p;
-  for (std::size_t i = 0; i < p.dots.size(); i++) p.dots[i] = rgba[4 * i] == 0 ? 1 : 0;
+  EXPECT_EQ(w, 2040);
+  EXPECT_EQ(h, 2640);
+  if (w != 2040 || h != 2640) return p;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const bool black = rgba[(static_cast<std::size_t>(y) * w + x) * 4] == 0;
+      if (x < 60 || x >= 60 + escp::PAGEW) {
+        EXPECT_FALSE(black) << path << ": a dot outside the print line at (" << x << ", " << y << ")";
+        if (black) return p;
+      } else if (black) {
+        p.dots[static_cast<std::size_t>(y) * escp::PAGEW + x - 60] = 1;
+      }
+    }
   return p;
 }
 
@@ -313,6 +353,84 @@ TEST(PreviewFiles, BytesNotUnderstoodAreReportedOnceAndPrintingGoesOn) {
   EXPECT_EQ(differs(readpage(dir + "/odd.png"), {{120, 124, 0, 3}}), "");
 }
 
+// A4 is 1984 x 2806 pixels, the print line from column 32; its form length is 70 lines of 1/6 inch,
+// so the 71st line starts the second sheet.
+TEST(PreviewFiles, A4SheetsCentreThePrintLineAndFeed70Lines) {
+  const std::string dir = harness::freshdir();
+  harness::writefile(dir + "/a.prn", column(0x80) + std::string(70, '\n') + column(0x80));
+  const companions::result r = companions::preview({"--paper", "a4", "a.prn", "a.png"}, dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* name : {"a-1.png", "a-2.png"}) {
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    std::string error;
+    ASSERT_TRUE(png::readrgba(dir + "/" + name, rgba, w, h, error)) << error;
+    ASSERT_EQ(w, 1984);
+    ASSERT_EQ(h, 2806);
+    long black = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) black += rgba[i] == 0;
+    EXPECT_EQ(black, 12) << name;  // one dot, 4 x 3
+    EXPECT_EQ(rgba[(2 * 1984 + 32) * 4], 0) << name;
+    EXPECT_EQ(rgba[(2 * 1984 + 35) * 4], 0) << name;
+    EXPECT_EQ(rgba[(2 * 1984 + 31) * 4], 255) << name;
+  }
+}
+
+// A line of pdfinfo's report, such as "Pages", without the spaces that align it.
+std::string pdfinfo(const std::string& dir, const std::string& field) {
+  const companions::result info = companions::run("pdfinfo", {"out.pdf"}, dir);
+  EXPECT_EQ(info.status, 0) << info.err;
+  const std::size_t at = info.out.find(field + ":");
+  if (at == std::string::npos) return "";
+  const std::size_t from = info.out.find_first_not_of(' ', at + field.size() + 1);
+  return info.out.substr(from, info.out.find('\n', from) - from);
+}
+
+// A PDF of all pages at true size: US Letter is 612 x 792 points, A4 595 x 842; a dot 1 inch from
+// the print line's left and 2 inches down lies 1.25 inches (90 points) from the sheet's edge.
+TEST(PreviewFiles, PdfPagesAtTrueSize) {
+  const std::string dir = harness::freshdir();
+  harness::writefile(dir + "/a.prn", esc({'J', 216}) + esc({'J', 216}) + esc({'$', 60, 0}) + column(0xFF) + "\f" +
+                                         column(0x80) + "\f");
+  for (const char* paper : {"letter", "a4"}) {
+    const companions::result r = companions::preview({"--paper", paper, "a.prn", "out.pdf"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(pdfinfo(dir, "Pages"), "2");
+    const bool letter = std::string(paper) == "letter";
+    EXPECT_EQ(pdfinfo(dir, "Page size"), letter ? "612 x 792 pts (letter)" : "595.2 x 841.8 pts (A4)");
+    // Rendered at 240 dpi, the first page has its dots where the PNG has them.
+    ASSERT_EQ(companions::run("pdftoppm", {"-r", "240", "-mono", "-f", "1", "-l", "1", "out.pdf", "page"}, dir).status,
+              0);
+    const std::string pbm = harness::readfile(dir + "/page-1.pbm");
+    const std::size_t header = pbm.find('\n', pbm.find('\n') + 1) + 1;
+    const int w = letter ? 2040 : 1984, left = letter ? 60 : 32, rowbytes = (w + 7) / 8;
+    auto black = [&](int x, int y) {
+      return (static_cast<std::uint8_t>(pbm[header + static_cast<std::size_t>(y) * rowbytes + x / 8]) >> (7 - x % 8)) & 1;
+    };
+    long dots = 0;
+    for (std::size_t i = header; i < pbm.size(); i++) dots += std::popcount(static_cast<unsigned>(static_cast<std::uint8_t>(pbm[i])));
+    EXPECT_EQ(dots, 4 * 26) << paper;  // one column of eight needles: 4 x 26 pixels
+    EXPECT_TRUE(black(left + 240, 480) && black(left + 243, 505)) << paper;
+    EXPECT_FALSE(black(left + 239, 480) || black(left + 240, 479) || black(left + 244, 480)) << paper;
+  }
+}
+
+// Past 999 pages the rest is not printed, and one warning says which pages were written.
+TEST(PreviewFiles, ThePageLimitWarnsOnceAndSaysWhichPages) {
+  const std::string dir = harness::freshdir();
+  harness::writefile(dir + "/ff.prn", std::string(5000, '\f'));
+  harness::writefile(dir + "/lf.prn", std::string(100000, '\n') + column(0x80));
+  const std::string says =
+      ": longer than 999 pages: pages 1 to 999 are written, the rest is not printed\n";
+  for (const char* name : {"ff.prn", "lf.prn"}) {
+    const companions::result r = companions::preview({name, "out.pdf"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string("tintora-preview: warning: ") + name + says);
+    EXPECT_EQ(pdfinfo(dir, "Pages"), "999");
+  }
+}
+
 TEST(PreviewFiles, ErrorsAndTheCommandLine) {
   const std::string dir = harness::freshdir();
   harness::writefile(dir + "/a.prn", column(0x80));
@@ -322,10 +440,13 @@ TEST(PreviewFiles, ErrorsAndTheCommandLine) {
     const char* says;
   } cases[] = {
       {{"missing.prn", "out.png"}, 1, "tintora-preview: missing.prn: No such file or directory\n"},
-      {{"a.prn", "out.jpg"}, 1, "tintora-preview: out.jpg: unknown extension: expected a name ending in .png\n"},
+      {{"a.prn", "out.jpg"}, 1, "tintora-preview: out.jpg: unknown extension: expected a name ending in .png or .pdf\n"},
       {{"a.prn", "nowhere/out.png"}, 1, "tintora-preview: nowhere/out.png: cannot create nowhere/out.png.part"},
       {{"--pages", "a.prn", "out.png"}, 2, "tintora-preview: unknown option --pages"},
       {{"a.prn"}, 2, "tintora-preview: wrong number of arguments"},
+      {{"--paper", "legal", "a.prn", "out.png"}, 2, "tintora-preview: --paper legal: expected letter or a4"},
+      {{".", "out.png"}, 1, "tintora-preview: .: is a folder, not a file\n"},
+      {{"/dev/zero", "out.pdf"}, 1, "tintora-preview: /dev/zero: is a device, not a file\n"},
   };
   for (const c& k : cases) {
     const companions::result r = companions::preview(k.args, dir);
@@ -334,7 +455,7 @@ TEST(PreviewFiles, ErrorsAndTheCommandLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(companions::others(dir, {"a.prn"}), std::vector<std::string>{}) << k.args[0];
   }
-  companions::expecthelpandversion(companions::preview, "tintora-preview", "Usage: tintora-preview PRINTOUT OUT.png\n",
+  companions::expecthelpandversion(companions::preview, "tintora-preview", "Usage: tintora-preview [OPTION]... PRINTOUT OUT.png|OUT.pdf\n",
                                    dir);
 }
 

@@ -1,0 +1,22 @@
+// Printed pages on their sheets of paper: PNG files of one bit a pixel with a pHYs chunk of 240 dots
+// per inch, and PDF files at true size, one page a sheet, through cairo, which any printer of today
+// prints as the dot-matrix printer would have.
+#pragma once
+#include <functional>
+#include <string>
+#include "preview/escp.h"
+
+namespace sheets {
+
+// The sheet w x h, one byte a pixel, 1 where a dot is: the page's print line placed on the paper.
+std::vector<std::uint8_t> lay(const escp::page& p, const escp::paper& sheet);
+
+// Writes one sheet as PNG through a temporary file renamed into place. Returns false with a reason.
+bool writepng(const std::string& path, const escp::page& p, const escp::paper& sheet, std::string& error);
+
+// Writes a PDF of the pages that print hands to its callback, each at the sheet's true size; the
+// file is complete or not there. Returns false with a reason.
+bool writepdf(const std::string& path, const escp::paper& sheet,
+              const std::function<void(const std::function<void(const escp::page&)>&)>& print, std::string& error);
+
+}  // namespace sheets
