@@ -31,8 +31,8 @@ constexpr const char* programkeys =
 // The window's own keys, never seen by the program.
 constexpr const char* windowkeys =
     "F11, Alt+Enter      full screen, and back\n"
-    "F12, Ctrl+F5        screenshot as tintora-NNN.png in the picture folder\n"
-    "Shift+F1, Menu      this card of keys\n"
+    "F12, Ctrl+F5        screenshot tintora-NNN.png in the folder Tintora works in\n"
+    "Shift+F1, Menu      a card of all the keys over the picture\n"
     "Close button        quits; asks first when the picture has unsaved changes";
 
 std::vector<std::string> split(const std::string& text) {

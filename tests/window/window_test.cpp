@@ -733,7 +733,7 @@ TEST_F(Closing, HelpCardShowsTheKeysAndTheProgramSeesNone) {
     press({{k, ""}});
     const std::string words = card("Tintora keys");
     for (const char* line : {"F5 F6 save; load a picture NAME.pcs the same", "F11, Alt+Enter full screen, and back",
-                             "F12, Ctrl+F5 screenshot", "Shift+F1, Menu this card of keys", "Any key closes this card."})
+                             "F12, Ctrl+F5 screenshot", "Shift+F1, Menu a card of all the keys over the picture", "Any key closes this card."})
       EXPECT_NE(words.find(line), std::string::npos) << line << " is not on the card:\n" << words;
     press({{"Right", ""}});
     EXPECT_EQ(showing(want), "") << "the card stayed, or the key that closed it reached the program";
