@@ -1,9 +1,11 @@
 // tintora-window-bench: the window's cost a frame and its memory, beside a minimal SDL2 program that
 // shows a 640 x 350 texture in a window of the same size (bench/minimal.cpp), under a private X
 // server. Each program gets the same keys, each key one frame; CPU time is the sum over all the
-// process's threads, read from /proc before and after the keys.
+// process's threads, read from /proc before and after the keys; the time to the window is from the
+// program's start until its window is mapped.
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -42,7 +44,12 @@ long status(pid_t pid, const std::string& field) {
   return -1;
 }
 
+double now() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 struct figures {
+  double first = 0;    // ms from the start to the window on the screen
   double msframe = 0;  // CPU ms a frame
   long rss = 0;        // peak resident KB
   long threads = 0;
@@ -52,14 +59,19 @@ bool measure(xtest::server& x, const std::vector<std::string>& argv, const std::
              figures& f, std::string& error) {
   xtest::child c;
   const std::string dir = "/tmp";
+  const double start = now();
   if (!c.start(argv, x.env(), dir)) {
     error = "cannot start " + argv[0];
     return false;
   }
-  if (!xtest::until([&] { return !x.windows(title).empty() || !c.running(); }, 30) || !c.running()) {
-    error = argv[0] + " showed no window";
-    return false;
+  while (x.windows(title).empty()) {
+    if (!c.running() || now() - start > 30000) {
+      error = argv[0] + " showed no window";
+      return false;
+    }
+    usleep(2000);
   }
+  f.first = now() - start;
   if (titlepage) x.xdotool({"key", "space"});
   sleep(1);
   std::vector<std::string> args = {"key", "--delay", "8"};
@@ -102,7 +114,7 @@ int main() {
   };
   std::vector<figures> median;
   std::printf("Window, 1280 x 960 on Xvfb, %d keys of a frame each, median of %d runs\n", keys, runs);
-  std::printf("%-30s %12s %14s %8s\n", "", "CPU ms/frame", "peak RSS MB", "threads");
+  std::printf("%-30s %12s %14s %8s %12s\n", "", "CPU ms/frame", "peak RSS MB", "threads", "ms to window");
   for (const program& p : programs) {
     std::vector<figures> all;
     for (int i = 0; i < runs; i++) {
@@ -120,7 +132,12 @@ int main() {
     std::sort(rss.begin(), rss.end());
     m.rss = rss[rss.size() / 2];
     median.push_back(m);
-    std::printf("%-30s %12.3f %14.1f %8ld\n", p.name, m.msframe, static_cast<double>(m.rss) / 1024, m.threads);
+    std::vector<double> first;
+    for (const figures& f : all) first.push_back(f.first);
+    std::sort(first.begin(), first.end());
+    m.first = first[first.size() / 2];
+    std::printf("%-30s %12.3f %14.1f %8ld %12.0f\n", p.name, m.msframe, static_cast<double>(m.rss) / 1024, m.threads,
+                m.first);
   }
   std::printf("ratio window / minimal (software): CPU %.2f, memory %.2f\n", median[0].msframe / median[1].msframe,
               static_cast<double>(median[0].rss) / static_cast<double>(median[1].rss));
