@@ -94,8 +94,6 @@ void keyread(std::uint8_t) {
   pc::pushkey(pc::KEY_ENTER);
 }
 
-bool drawing() { return begun; }
-
 void opening(const std::string& stem) { wanted = stem; }
 
 }  // namespace window

@@ -54,12 +54,10 @@ void fileclosed(const char* name, bool written);
 bool changed(const screen& now);  // the picture differs from the one saved or loaded last (or the empty start)
 std::string whatislost();  // one sentence: the picture, or the changes since it was saved or loaded
 void retitle(const screen& now);  // the window's title: picture name, a mark for changes, crosshair position
-void titlenote(const std::string& note);  // a standing note in the title, such as a failed recording
 
 // Called with every code the program reads: after the first key the title page is over, and a
 // picture named on the command line is then asked for as F6 asks for it.
 void keyread(std::uint8_t code);
-bool drawing();  // the title page is over
 
 // The folder the window works in and the picture it opens: dir (from --dir), else the picture's
 // folder, else the current folder (folder left empty) unless that is the home folder, where
@@ -75,9 +73,7 @@ std::string keyshelp();
 void seticon();
 
 // --record FILE: from now on every code the program reads is written to path as a script for
-// tintora-replay. False, with a reason, when the file cannot be created; a recording that cannot be
-// written later says so on standard error and in the title, and the session goes on.
+// tintora-replay. False, with a reason, when the file cannot be created.
 bool record(const std::string& path, std::string& error);
-void recordkey(std::uint8_t code);
 
 }  // namespace window
