@@ -240,6 +240,22 @@ TEST_F(Window, IdleWindowUsesNoCpu) {
   leave();
 }
 
+// A renderer named in SDL_RENDER_DRIVER is the one the window draws with, as on a machine with a GPU
+// it draws through one: the same picture, sharp and whole, in the window as it opened and resized.
+TEST_F(Window, DrawsTheSameThroughARenderer) {
+  for (const char* driver : {"opengl", "software"}) {
+    SCOPED_TRACE(driver);
+    open({}, {std::string("SDL_RENDER_DRIVER=") + driver});
+    press({{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"},
+           {"Return", "Enter"}});
+    const std::vector<std::uint8_t> want = replay("Space Enter Right Enter 4 Enter");
+    EXPECT_EQ(showing(want), "");
+    ASSERT_EQ(x.xdotool({"windowsize", window, "1500", "960"}), 0);
+    EXPECT_EQ(showing(want), "") << "in the window made " << place.w << " x " << place.h;
+    leave();
+  }
+}
+
 // Without a GPU, GL could only run on a software rasteriser: the window draws straight into its
 // framebuffer instead, and no GL library is loaded at all.
 TEST_F(Window, WithoutAGpuLoadsNoGl) {
