@@ -858,6 +858,9 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
     EXPECT_NE(err.find(why), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
+  writefile(dir + "/castle.pcs", "");
+  EXPECT_EQ(xtest::run({TINTORA, "--dir", "/", dir + "/castle.pcs"}, {"DISPLAY="}, 20, &out, &err), 1);
+  EXPECT_EQ(err, "tintora: " + dir + "/castle.pcs is not in /, the folder Tintora is to work in\n");
   EXPECT_EQ(xtest::run({TINTORA, "--record", "/nonexistent/dir/session.txt"}, {"DISPLAY="}, 20, &out, &err), 1);
   EXPECT_EQ(err.rfind("tintora: cannot create /nonexistent/dir/session.txt", 0), 0u) << err;
 }
