@@ -842,6 +842,8 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
     EXPECT_NE(err.find(why), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   }
+  EXPECT_EQ(xtest::run({TINTORA, "--lpt1", "a.prn", "--lpt1=b.prn"}, {"DISPLAY="}, 20, &out, &err), 2);
+  EXPECT_EQ(err, "tintora: --lpt1 given twice (try 'tintora --help')\n");
   EXPECT_EQ(xtest::run({TINTORA, "--record", "/nonexistent/dir/session.txt"}, {"DISPLAY="}, 20, &out, &err), 1);
   EXPECT_EQ(err.rfind("tintora: cannot create /nonexistent/dir/session.txt", 0), 0u) << err;
 }
