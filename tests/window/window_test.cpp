@@ -861,6 +861,8 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
   writefile(dir + "/castle.pcs", "");
   EXPECT_EQ(xtest::run({TINTORA, "--dir", "/", dir + "/castle.pcs"}, {"DISPLAY="}, 20, &out, &err), 1);
   EXPECT_EQ(err, "tintora: " + dir + "/castle.pcs is not in /, the folder Tintora is to work in\n");
+  EXPECT_EQ(xtest::run({TINTORA, "--lpt1", "a.prn", "--lpt1=b.prn"}, {"DISPLAY="}, 20, &out, &err), 2);
+  EXPECT_EQ(err, "tintora: --lpt1 given twice (try 'tintora --help')\n");
   EXPECT_EQ(xtest::run({TINTORA, "--record", "/nonexistent/dir/session.txt"}, {"DISPLAY="}, 20, &out, &err), 1);
   EXPECT_EQ(err.rfind("tintora: cannot create /nonexistent/dir/session.txt", 0), 0u) << err;
 }
