@@ -108,11 +108,11 @@ int main(int argc, char** argv) {
       "[OPTION]... IN OUT",
       "Converts a Tintora picture (.pcs) or block (.cat) to PNG, or an image to a picture or block.\n"
       "Images are read in the formats " + std::string(convert::KNOWNFORMATS) + ".",
-      {{"fit", "", "scale the image into the picture area or block, keeping its shape on the 4:3 screen"},
-       {"crop", "", "map the image pixel for pixel, from the top left (pictures) or centred (blocks)"},
+      {{"fit", "", "fit the image into the picture or block, keeping its shape at 4:3"},
+       {"crop", "", "map the image pixel for pixel (top left of a picture, centre of a block)"},
        {"dither", "METHOD", "none (the default), ordered or diffuse"},
-       {"half", "N", "make a block of half-size N (default: the largest that pastes anywhere near the centre)"},
-       {"display", "", "write a picture as the monitor showed it: 1280 x 960, square pixels"}},
+       {"half", "N", "make a block of half-size N (default 98, which pastes all round the centre)"},
+       {"display", "", "write a picture as the 4:3 monitor showed it, 1280 x 960"}},
       2};
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
   const std::string& in = o.args[0];

@@ -437,6 +437,15 @@ TEST(ConvertLimits, LargeTruncatedAndOddInputs) {
   harness::writefile(dir + "/cut.jpg", jpeg.substr(0, jpeg.size() / 2));
   saveimage(dir + "/tiny.png", "png", 8, 8, [](int, int) { return 0xFFFFFFu; });
   mkdir((dir + "/folder.png").c_str(), 0755);
+  // Headers whose loaders allocate what they say before asking: a WebP canvas of 20000 x 20000 and a
+  // BMP whose pixels would start 4 GB into a file of 60 bytes.
+  std::string webp = std::string("RIFF\x1E\x00\x00\x00WEBPVP8X\x0A\x00\x00\x00\x00\x00\x00\x00", 24);
+  for (int side : {20000, 20000})
+    for (int k = 0; k < 3; k++) webp += static_cast<char>((side - 1) >> (8 * k) & 0xFF);
+  harness::writefile(dir + "/canvas.webp", webp);
+  std::string bmp = std::string("BM\x3C\x00\x00\x00\x00\x00\x00\x00\x36\x00\xF7\xFF\x28\x00\x00\x00", 18);
+  bmp += std::string("\x08\x00\x00\x00\x06\x00\x00\x00\x01\x00\x18\x00", 12) + std::string(30, '\0');
+  harness::writefile(dir + "/far.bmp", bmp);
   const std::string limit = " is too large: images of at most 16384 pixels a side and 40 million pixels in all can be read\n";
   struct c {
     std::vector<std::string> args;
@@ -447,6 +456,8 @@ TEST(ConvertLimits, LargeTruncatedAndOddInputs) {
       {{"cutbig.png", "o.pcs"}, 1, "tintora-convert: cutbig.png: 16384 x 16384" + limit},
       {{"tall.png", "o.cat"}, 1, "tintora-convert: tall.png: 100 x 20000" + limit},
       {{"cut.png", "o.pcs"}, 1, "tintora-convert: cut.png: damaged PNG file (it ends at row "},
+      {{"canvas.webp", "o.pcs"}, 1, "tintora-convert: canvas.webp: 20000 x 20000" + limit},
+      {{"far.bmp", "o.pcs"}, 1, "tintora-convert: far.bmp: damaged BMP file (its headers give sizes past the file)\n"},
       {{"cut.jpg", "o.pcs"}, 1, "tintora-convert: cut.jpg: damaged JPEG file (it ends inside its picture)\n"},
       {{"folder.png", "o.pcs"}, 1, "tintora-convert: folder.png: is a folder, not a file\n"},
       {{"/dev/zero", "o.pcs"}, 1, "tintora-convert: /dev/zero: is a device, not a file\n"},
