@@ -1,11 +1,18 @@
 // Benchmarks of the program's routines over the emulated PC, each beside a baseline that does the
-// same work directly on the plane bytes or in one file call, so the cost of the registers and of the
-// per-pixel, per-field design shows as a ratio.
+// same work by the most direct means (the same algorithm on the plane bytes, one read or write), so
+// the cost of the registers and of the per-pixel, per-field design shows as a ratio. A baseline
+// whose output (planes, file or printer bytes) differs from the routine's reports an error.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,6 +93,86 @@ std::vector<std::pair<int, int>> pixelsof(void (*routine)()) {
 void plotall(const std::vector<std::pair<int, int>>& points, int color) {
   for (const auto& p : points) setbit(p.first, p.second, color);
 }
+
+// A folder of its own for each set of file figures, holding `others` other files, as a folder that
+// many sessions saved into would.
+std::string workdir(int others = 0) {
+  static std::map<int, std::string> dirs;
+  std::string& dir = dirs[others];
+  if (dir.empty()) {
+    char name[] = "/tmp/tintora-bench-XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    dir = name;
+    for (int i = 0; i < others; i++) {
+      const std::string other = dir + "/other" + std::to_string(i) + ".pcs";
+      const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  if (chdir(dir.c_str()) != 0) std::abort();
+  return dir;
+}
+
+// --- the runner on long scripts -----------------------------------------------------------------
+
+// Runs tintora-replay on a script and gives its peak resident memory in KB. The child starts as a
+// copy of this process, whose resident size it keeps as its floor, so these run first, while the
+// bench is small, and write their scripts without holding them.
+long runreplay(const std::string& script) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    execl(REPLAY, REPLAY, script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+// A script file in the bench folder, written once by make.
+std::string scriptfile(const char* name, void (*make)(std::FILE*)) {
+  const std::string path = workdir() + "/" + name;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) std::abort();
+    make(f);
+    std::fclose(f);
+  }
+  return path;
+}
+
+void runnerbench(benchmark::State& state, const std::string& script) {
+  long peak = 0;
+  for (auto _ : state) peak = runreplay(script);
+  if (peak < 0) state.SkipWithError("the runner failed");
+  state.counters["peak_KB"] = static_cast<double>(peak);
+}
+
+// A million keys one a line, as the recorder writes them, and a 10 MB string, against a script of
+// two keys.
+void millionkeys(std::FILE* f) {
+  std::fputs("Space\n", f);
+  for (int i = 0; i < 500000; i++) std::fputs("Right\nLeft\n", f);
+}
+void tenmegabytes(std::FILE* f) {
+  std::fputs("Space \"", f);
+  for (int i = 0; i < 10000000; i++) std::fputc('a', f);
+  std::fputs("\"\n", f);
+}
+void twokeys(std::FILE* f) { std::fputs("Space Right\n", f); }
+
+void BM_RunnerMillionKeys(benchmark::State& state) { runnerbench(state, scriptfile("million.script", millionkeys)); }
+BENCHMARK(BM_RunnerMillionKeys)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_RunnerTenMegabyteString(benchmark::State& state) {
+  runnerbench(state, scriptfile("string.script", tenmegabytes));
+}
+BENCHMARK(BM_RunnerTenMegabyteString)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+void BM_RunnerTwoKeys_Baseline(benchmark::State& state) { runnerbench(state, scriptfile("short.script", twokeys)); }
+BENCHMARK(BM_RunnerTwoKeys_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // --- crosshair and the pixel routines ---------------------------------------------------------
 
@@ -188,108 +275,161 @@ void BM_DrawovalRadius204_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawovalRadius204_Baseline)->Unit(benchmark::kMicrosecond);
 
-void fillempty() { tintora::fill(0, 0, 9); }
-void fillcircle() {
-  bigcircle();
-  written.clear();
+// The display memory as it stands, to check that a baseline left what the routine left.
+using planes = std::vector<std::array<std::uint8_t, 4>>;
+planes snapshot() { return planes(pc::vram.begin(), pc::vram.end()); }
+
+// The fill's own algorithm on the plane bytes: the same boundary scans through the same pixel reads,
+// each row painted straight into the planes.
+int planeread(int x, int y) { return getbit(tintora::screenx(static_cast<tintora::i16>(x)), tintora::screeny(static_cast<tintora::i16>(y))); }
+
+void directfill(int x, int y, int color) {
+  const int back = planeread(x, y);
+  int fore = back, y1 = y;
+  while (fore == back && y1 > tintora::YMIN) fore = planeread(x, y1--);
+  const int bottom = y1 + 2;
+  fore = back;
+  y1 = bottom;
+  while (fore == back && y1 < tintora::YMAX) fore = planeread(x, y1++);
+  const int max = y1 - 2;
+  int painted = -1;
+  for (y1 = bottom; y1 <= max; y1++) {
+    const int sy = tintora::screeny(static_cast<tintora::i16>(y1));
+    if (sy == painted) continue;
+    int x1 = x, point = planeread(x1, y1);
+    while (point == back && x1 < tintora::XMAX) point = planeread(x1++, y1);
+    int x2 = x;
+    point = planeread(x2, y1);
+    while (point == back && x2 > tintora::XMIN) point = planeread(x2--, y1);
+    for (int px = x2 + 2; px <= x1 - 2; px++) setbit(tintora::screenx(static_cast<tintora::i16>(px)), sy, color);
+    painted = sy;
+  }
+}
+
+void fillbench(benchmark::State& state, bool circle, bool direct) {
+  auto setup = [&] {
+    graphics();
+    if (circle) bigcircle();
+  };
+  setup();
   tintora::fill(0, 0, 9);
-}
-
-void BM_FillEmptyScreen(benchmark::State& state) {
+  const planes want = snapshot();
   for (auto _ : state) {
     state.PauseTiming();
-    graphics();
+    setup();
     state.ResumeTiming();
-    fillempty();
+    if (direct)
+      directfill(0, 0, 9);
+    else
+      tintora::fill(0, 0, 9);
   }
+  if (snapshot() != want) state.SkipWithError("the baseline's planes differ from the fill's");
 }
+
+void BM_FillEmptyScreen(benchmark::State& state) { fillbench(state, false, false); }
 BENCHMARK(BM_FillEmptyScreen)->Unit(benchmark::kMillisecond);
-
-void BM_FillEmptyScreen_Baseline(benchmark::State& state) {
-  const auto points = pixelsof(fillempty);
-  for (auto _ : state) {
-    state.PauseTiming();
-    graphics();
-    state.ResumeTiming();
-    plotall(points, 9);
-  }
-}
+void BM_FillEmptyScreen_Baseline(benchmark::State& state) { fillbench(state, false, true); }
 BENCHMARK(BM_FillEmptyScreen_Baseline)->Unit(benchmark::kMillisecond);
-
-void BM_FillCircle204(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    graphics();
-    bigcircle();
-    state.ResumeTiming();
-    fillempty();
-  }
-}
+void BM_FillCircle204(benchmark::State& state) { fillbench(state, true, false); }
 BENCHMARK(BM_FillCircle204)->Unit(benchmark::kMillisecond);
-
-void BM_FillCircle204_Baseline(benchmark::State& state) {
-  const auto points = pixelsof(fillcircle);
-  for (auto _ : state) {
-    state.PauseTiming();
-    graphics();
-    bigcircle();
-    state.ResumeTiming();
-    plotall(points, 9);
-  }
-}
+void BM_FillCircle204_Baseline(benchmark::State& state) { fillbench(state, true, true); }
 BENCHMARK(BM_FillCircle204_Baseline)->Unit(benchmark::kMillisecond);
 
 // --- picture and block files -------------------------------------------------------------------
 
-std::string workdir() {
-  static std::string dir;
-  if (dir.empty()) {
-    char name[] = "/tmp/tintora-bench-XXXXXX";
-    if (!mkdtemp(name) || chdir(name) != 0) std::abort();
-    dir = name;
+std::vector<std::uint8_t> readall(const char* name) {
+  std::vector<std::uint8_t> data;
+  const int fd = ::open(name, O_RDONLY);
+  if (fd < 0) return data;
+  struct stat st;
+  if (fstat(fd, &st) == 0) {
+    data.resize(static_cast<std::size_t>(st.st_size));
+    if (::read(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size())) data.clear();
   }
-  return dir;
+  ::close(fd);
+  return data;
 }
 
-void onecall(const char* name, std::size_t bytes) {
-  static std::vector<std::uint8_t> data;
-  data.assign(bytes, 7);
-  std::FILE* f = std::fopen(name, "wb");
-  std::fwrite(data.data(), 1, bytes, f);
-  std::fclose(f);
+// One write into a new file beside the old, renamed over it when complete: the same landing a save
+// makes, by the most direct means.
+void writeover(const char* name, const std::vector<std::uint8_t>& data) {
+  const std::string temporary = std::string(name) + ".new";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::write(fd, data.data(), data.size()) != static_cast<ssize_t>(data.size()) || ::close(fd) != 0 ||
+      std::rename(temporary.c_str(), name) != 0)
+    std::abort();
 }
 
-std::size_t readall(const char* name, std::vector<std::uint8_t>& data) {
-  std::FILE* f = std::fopen(name, "rb");
-  data.resize(1 << 21);
-  const std::size_t n = std::fread(data.data(), 1, data.size(), f);
-  std::fclose(f);
-  return n;
+void put(std::vector<std::uint8_t>& out, int x, int y, int z) {
+  const tintora::record r = tintora::encode(x, y, z);
+  out.insert(out.end(), r.begin(), r.end());
+}
+
+void putword(std::vector<std::uint8_t>& out, int v) {
+  out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(v >> 8 & 0xFF));
+}
+
+// Draws the records of data from offset at, relative to (left, bottom), until the end mark.
+void drawall(const std::vector<std::uint8_t>& data, std::size_t at, int left, int bottom, int ydir) {
+  for (; at + tintora::RECORDSIZE <= data.size(); at += tintora::RECORDSIZE) {
+    tintora::record r;
+    std::memcpy(r.data(), data.data() + at, r.size());
+    const tintora::pixels p = tintora::decode(r);
+    if (p.x == tintora::ENDMARK) return;
+    const int x = left + p.x, y = bottom + ydir * p.y;
+    if (x >= 0 && x < 640 && y >= 0 && y < 350) setbit(x, y, p.z);
+  }
+}
+
+// The picture area of the display memory, rows TOPROW-BOTTOMROW.
+planes picturearea() {
+  return planes(pc::vram.begin() + tintora::TOPROW * 80, pc::vram.begin() + (tintora::BOTTOMROW + 1) * 80);
+}
+
+std::vector<std::uint8_t> directpicture() {
+  std::vector<std::uint8_t> out;
+  for (int y = tintora::TOPROW; y <= tintora::BOTTOMROW; y++)
+    for (int x = 0; x < tintora::PICTUREW; x++)
+      if (const int c = getbit(x, y)) put(out, x, y, c);
+  put(out, tintora::ENDMARK, tintora::ENDMARK, 0);
+  return out;
+}
+
+// A picture with something in every record: all 16 colours in stripes (black ones leave no record).
+void stripes() {
+  for (int y = 0; y < 350; y++)
+    for (int x = 0; x < 640; x++) setbit(x, y, (x / 8 + y) % 15 + 1);
 }
 
 void BM_SaveFullPicture(benchmark::State& state) {
   workdir();
   graphics();
-  everypixel(5);
+  stripes();
   for (auto _ : state) {
     typed("full\r");
     tintora::savefile();
   }
-  std::vector<std::uint8_t> data;
-  state.counters["bytes"] = static_cast<double>(readall("full.pcs", data));
+  state.counters["bytes"] = static_cast<double>(readall("full.pcs").size());
 }
 BENCHMARK(BM_SaveFullPicture)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFullPicture_Baseline(benchmark::State& state) {
   workdir();
-  for (auto _ : state) onecall("baseline.pcs", 1027205);
+  graphics();
+  stripes();
+  typed("full\r");
+  tintora::savefile();
+  for (auto _ : state) writeover("baseline.pcs", directpicture());
+  if (readall("baseline.pcs") != readall("full.pcs")) state.SkipWithError("the baseline's file differs from the save's");
 }
 BENCHMARK(BM_SaveFullPicture_Baseline)->Unit(benchmark::kMillisecond);
 
+// The load of a full picture, in an empty folder and in one of 100,000 other files.
 void BM_LoadFullPicture(benchmark::State& state) {
-  workdir();
+  workdir(static_cast<int>(state.range(0)));
   graphics();
-  everypixel(5);
+  stripes();
   typed("full\r");
   tintora::savefile();
   for (auto _ : state) {
@@ -297,62 +437,102 @@ void BM_LoadFullPicture(benchmark::State& state) {
     tintora::frestore();
   }
 }
-BENCHMARK(BM_LoadFullPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFullPicture)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullPicture_Baseline(benchmark::State& state) {
   workdir();
-  onecall("baseline.pcs", 1027205);
-  std::vector<std::uint8_t> data;
-  for (auto _ : state) benchmark::DoNotOptimize(readall("baseline.pcs", data));
+  graphics();
+  stripes();
+  typed("full\r");
+  tintora::savefile();
+  typed("full\r");
+  tintora::frestore();
+  const planes want = picturearea();
+  for (auto _ : state) {
+    const std::vector<std::uint8_t> data = readall("full.pcs");
+    pc::vram.fill({});
+    drawall(data, 0, 0, 0, 1);
+  }
+  if (picturearea() != want) state.SkipWithError("the baseline's picture differs from the load's");
 }
 BENCHMARK(BM_LoadFullPicture_Baseline)->Unit(benchmark::kMillisecond);
 
 // The largest block the cut can size, half-size 156, at the one row where it fits.
+constexpr int BX = 320, BY = 183, BA = 156;
+
+std::vector<std::uint8_t> directblock() {
+  std::vector<std::uint8_t> out;
+  putword(out, BA);
+  const int left = BX - BA, bottom = BY + tintora::blockoffset(BA);
+  for (int y = 0; y < tintora::blockheight(BA); y++)
+    for (int x = 0; x < tintora::blockwidth(BA); x++)
+      if (const int c = getbit(left + x, bottom - y)) put(out, x, y, c);
+  for (int i = 0; i < 3; i++) putword(out, tintora::ENDMARK);
+  return out;
+}
+
 void BM_CutLargestBlock(benchmark::State& state) {
   workdir();
   graphics();
-  everypixel(11);
+  stripes();
   for (auto _ : state) {
     typed("big\r");
-    tintora::bsave(320, 183, 156);
+    tintora::bsave(BX, BY, BA);
   }
-  std::vector<std::uint8_t> data;
-  state.counters["bytes"] = static_cast<double>(readall("big.cat", data));
+  state.counters["bytes"] = static_cast<double>(readall("big.cat").size());
 }
 BENCHMARK(BM_CutLargestBlock)->Unit(benchmark::kMillisecond);
 
 void BM_CutLargestBlock_Baseline(benchmark::State& state) {
   workdir();
-  for (auto _ : state) onecall("baseline.cat", 8 + 5 * 312 * 234);
+  graphics();
+  stripes();
+  typed("big\r");
+  tintora::bsave(BX, BY, BA);
+  for (auto _ : state) writeover("baseline.cat", directblock());
+  if (readall("baseline.cat") != readall("big.cat")) state.SkipWithError("the baseline's file differs from the cut's");
 }
 BENCHMARK(BM_CutLargestBlock_Baseline)->Unit(benchmark::kMillisecond);
 
 void BM_PasteLargestBlock(benchmark::State& state) {
   workdir();
   graphics();
-  everypixel(11);
+  stripes();
   typed("big\r");
-  tintora::bsave(320, 183, 156);
+  tintora::bsave(BX, BY, BA);
   for (auto _ : state) {
     typed("big\r");
-    tintora::brestore(320, 183);
+    tintora::brestore(BX, BY);
   }
 }
 BENCHMARK(BM_PasteLargestBlock)->Unit(benchmark::kMillisecond);
 
 void BM_PasteLargestBlock_Baseline(benchmark::State& state) {
   workdir();
-  onecall("baseline.cat", 8 + 5 * 312 * 234);
-  std::vector<std::uint8_t> data;
-  for (auto _ : state) benchmark::DoNotOptimize(readall("baseline.cat", data));
+  graphics();
+  stripes();
+  typed("big\r");
+  tintora::bsave(BX, BY, BA);
+  graphics();
+  typed("big\r");
+  tintora::brestore(BX, BY);
+  const planes want = picturearea();
+  graphics();
+  for (auto _ : state) {
+    const std::vector<std::uint8_t> data = readall("big.cat");
+    const int a = data[0] | data[1] << 8;
+    drawall(data, 2, BX - a, BY + tintora::blockoffset(a), -1);
+  }
+  if (picturearea() != want) state.SkipWithError("the baseline's block differs from the paste's");
 }
 BENCHMARK(BM_PasteLargestBlock_Baseline)->Unit(benchmark::kMillisecond);
 
 // --- printing ----------------------------------------------------------------------------------
 
+constexpr std::array<std::uint8_t, 4> printercodes = {0x33, 0x18, 0x4B, 0x5A};
+
 void printerset() {
   workdir();
-  onecall("tintora.cnf", 0);
   std::FILE* f = std::fopen("tintora.cnf", "w");
   std::fputs("1 epson.pdf ", f);
   std::fclose(f);
@@ -362,10 +542,15 @@ void printerset() {
   pc::lptpath[0] = workdir() + "/dump.prn";
 }
 
-void dumpbench(benchmark::State& state, int (*dump)()) {
+void dumpscreen() {
   graphics();
   everypixel(0);
   tintora::drawoval(0, 0, 150, 13);
+  tintora::drawoval(0, 0, 100, 6);
+}
+
+void dumpbench(benchmark::State& state, int (*dump)()) {
+  dumpscreen();
   printerset();
   for (auto _ : state) {
     state.PauseTiming();
@@ -376,26 +561,85 @@ void dumpbench(benchmark::State& state, int (*dump)()) {
     pc::flushprinters();
   }
   pc::closeprinters();
-  std::vector<std::uint8_t> data;
-  state.counters["bytes"] = static_cast<double>(readall("dump.prn", data));
+  state.counters["bytes"] = static_cast<double>(readall("dump.prn").size());
+}
+
+// The dumps from the plane bytes: a band of 8 columns is one plane byte a row, its bits reversed
+// (the dot byte has the rightmost pixel in bit 7); a pixel prints when any plane differs from the
+// background's, and in grey byte k only where plane k is set as well.
+std::vector<std::uint8_t> directdump(bool grey) {
+  static const std::array<std::uint8_t, 256> reversed = [] {
+    std::array<std::uint8_t, 256> r{};
+    for (int v = 0; v < 256; v++)
+      for (int b = 0; b < 8; b++)
+        if (v & (1 << b)) r[v] = static_cast<std::uint8_t>(r[v] | (0x80 >> b));
+    return r;
+  }();
+  const int background = getbit(0, 0);
+  std::vector<std::uint8_t> out = {0x1B, printercodes[0], printercodes[1]};
+  out.insert(out.end(), 12, 0x0A);
+  const int rows = tintora::BOTTOMROW - tintora::TOPROW + 1;
+  const int dotsper = grey ? 4 * rows + 320 : rows + 80;
+  std::vector<std::uint8_t> band(4 * rows);
+  for (int x = 639; x >= 7; x -= 8) {
+    for (int y = tintora::TOPROW, r = 0; y <= tintora::BOTTOMROW; y++, r++) {
+      const std::array<std::uint8_t, 4>& p = pc::vram[y * 80 + x / 8];
+      std::uint8_t differs = 0;
+      for (int i = 0; i < 4; i++) differs |= static_cast<std::uint8_t>(p[i] ^ (background >> i & 1 ? 0xFF : 0));
+      if (grey)
+        for (int k = 0; k < 4; k++) band[4 * r + k] = reversed[p[k] & differs];
+      else
+        band[r] = reversed[differs];
+    }
+    const std::uint8_t head[4] = {0x1B, printercodes[grey ? 3 : 2], static_cast<std::uint8_t>(dotsper & 0xFF),
+                                  static_cast<std::uint8_t>(dotsper >> 8)};
+    if (!grey) {
+      out.insert(out.end(), head, head + 4);
+      out.insert(out.end(), 80, 0);
+      out.insert(out.end(), band.begin(), band.begin() + rows);
+    } else {
+      for (int pass = 0; pass < 2; pass++) {
+        out.insert(out.end(), head, head + 4);
+        out.insert(out.end(), 320, 0);
+        for (int i = 0; i < 4 * rows; i++) {
+          if (i % 2 != pass) continue;
+          out.push_back(pass ? 0 : band[i]);
+          out.push_back(pass ? band[i] : 0);
+        }
+        out.push_back(0x0D);
+      }
+      out.pop_back();
+    }
+    out.push_back(0x0D);
+    out.push_back(0x0A);
+  }
+  out.push_back(0x0C);
+  return out;
+}
+
+void dumpbaseline(benchmark::State& state, int (*dump)(), bool grey) {
+  dumpscreen();
+  printerset();
+  pc::closeprinters();
+  std::remove("dump.prn");
+  dump();
+  pc::closeprinters();
+  for (auto _ : state) {
+    const std::vector<std::uint8_t> out = directdump(grey);
+    const int fd = ::open("baseline.prn", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) std::abort();
+    ::close(fd);
+  }
+  if (readall("baseline.prn") != readall("dump.prn")) state.SkipWithError("the baseline's bytes differ from the dump's");
 }
 
 void BM_MonochromeDump(benchmark::State& state) { dumpbench(state, tintora::printscr); }
 BENCHMARK(BM_MonochromeDump)->Unit(benchmark::kMillisecond);
-
-void BM_MonochromeDump_Baseline(benchmark::State& state) {
-  workdir();
-  for (auto _ : state) onecall("baseline.prn", 32576);
-}
+void BM_MonochromeDump_Baseline(benchmark::State& state) { dumpbaseline(state, tintora::printscr, false); }
 BENCHMARK(BM_MonochromeDump_Baseline)->Unit(benchmark::kMillisecond);
-
 void BM_GreyDump(benchmark::State& state) { dumpbench(state, tintora::printclr); }
 BENCHMARK(BM_GreyDump)->Unit(benchmark::kMillisecond);
-
-void BM_GreyDump_Baseline(benchmark::State& state) {
-  workdir();
-  for (auto _ : state) onecall("baseline.prn", 257536);
-}
+void BM_GreyDump_Baseline(benchmark::State& state) { dumpbaseline(state, tintora::printclr, true); }
 BENCHMARK(BM_GreyDump_Baseline)->Unit(benchmark::kMillisecond);
 
 // A printer on a pipe that a reader drains as fast as it can: every byte goes to the pipe on its

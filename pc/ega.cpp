@@ -57,7 +57,9 @@ struct decoded {
 };
 decoded wide;
 
-void decodegc(std::uint8_t index) {
+// Inlined into outp always, so that where the index is known the decoding of the other registers
+// drops out and a register write stays one or two stores.
+[[gnu::always_inline]] inline void decodegc(std::uint8_t index) {
   const std::uint8_t v = gcreg[index];
   switch (index) {
     case GC_SETRESET:
@@ -74,7 +76,7 @@ void decodegc(std::uint8_t index) {
   }
 }
 
-void decodeseq(std::uint8_t index) {
+[[gnu::always_inline]] inline void decodeseq(std::uint8_t index) {
   if (index == SC_MAPMASK) wide.mapmask = spread[seqreg[index] & 15];
 }
 

@@ -19,7 +19,9 @@ address locate(i16 px, i16 py) {
   return {static_cast<std::uint16_t>(off), static_cast<std::uint8_t>(r >= 0 ? 0x80 >> r : 0)};
 }
 
-void setpixel(i16 px, i16 py, i16 color) {
+// Flattened: with the whole program optimised together, every register write and display access
+// inlines here, where the register numbers are known, so each costs a store or two.
+[[gnu::flatten]] void setpixel(i16 px, i16 py, i16 color) {
   const address a = locate(px, py);
   pc::outp(pc::GC_INDEX, pc::GC_BITMASK);
   pc::outp(pc::GC_DATA, a.mask);
@@ -38,7 +40,7 @@ void setpixel(i16 px, i16 py, i16 color) {
   pc::outp(pc::GC_DATA, 0xFF);
 }
 
-i16 getpixel(i16 px, i16 py) {
+[[gnu::flatten]] i16 getpixel(i16 px, i16 py) {
   const address a = locate(px, py);
   i16 result = 0;
   for (int i = 0; i < 4; i++) {
