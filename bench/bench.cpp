@@ -656,16 +656,14 @@ struct drainedpipe {
     });
   }
   ~drainedpipe() {
-    close(fd[1]);
-    reader.join();
+    if (fd[1] >= 0) close(fd[1]);
+    if (reader.joinable()) reader.join();
     close(fd[0]);
   }
 };
 
 void BM_GreyDumpToPipe(benchmark::State& state) {
-  graphics();
-  everypixel(0);
-  tintora::drawoval(0, 0, 150, 13);
+  dumpscreen();
   printerset();
   drainedpipe p;
   pc::lptpath[0] = "/proc/self/fd/" + std::to_string(p.fd[1]);
@@ -677,15 +675,27 @@ void BM_GreyDumpToPipe(benchmark::State& state) {
 }
 BENCHMARK(BM_GreyDumpToPipe)->Unit(benchmark::kMillisecond);
 
+// The same bytes, made from the plane bytes, written to the pipe in blocks.
 void BM_GreyDumpToPipe_Baseline(benchmark::State& state) {
-  drainedpipe p;
-  const std::vector<char> bytes(257536, 0x55);
-  for (auto _ : state)
-    for (std::size_t at = 0; at < bytes.size();) {
-      const ssize_t n = write(p.fd[1], bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at));
-      if (n <= 0) std::abort();
-      at += static_cast<std::size_t>(n);
+  dumpscreen();
+  std::size_t sent = 0, size = 0;
+  {
+    drainedpipe p;
+    for (auto _ : state) {
+      const std::vector<std::uint8_t> bytes = directdump(true);
+      size = bytes.size();
+      for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t n = write(p.fd[1], bytes.data() + at, std::min<std::size_t>(4096, bytes.size() - at));
+        if (n <= 0) std::abort();
+        at += static_cast<std::size_t>(n);
+      }
+      sent += size;
     }
+    close(p.fd[1]);
+    p.fd[1] = -1;
+    p.reader.join();
+    if (p.got != sent || size != 257536) state.SkipWithError("the pipe did not take the whole grey dump");
+  }
 }
 BENCHMARK(BM_GreyDumpToPipe_Baseline)->Unit(benchmark::kMillisecond);
 

@@ -69,7 +69,7 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
     error = std::to_string(line) + ": " + what;
     return false;
   };
-  const std::string toomany = "too many keys (limit " + std::to_string(KEYLIMIT) + ")";
+  auto toomany = [] { return "too many keys (limit " + std::to_string(KEYLIMIT) + ")"; };
   while (i < text.size()) {
     const char c = text[i];
     if (std::isspace(static_cast<unsigned char>(c))) {
@@ -103,7 +103,7 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
             return fail("only \\\" and \\\\ may follow a backslash in a string");
           d = text[i++];
         }
-        if (chars.size() >= KEYLIMIT - items.keys) return fail(toomany);
+        if (chars.size() >= KEYLIMIT - items.keys) return fail(toomany());
         chars += d;
       }
       if (!closed) return fail("string not closed before the end of the script");
@@ -151,7 +151,7 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
     if (!word.empty() && !number(std::string(word.substr(1)), 1000000, times))
       return fail("repetition needs *N with N a number up to 1000000: " + quote(word));
     const std::size_t each = string ? chars.size() : 1;
-    if (each * static_cast<std::size_t>(times) > KEYLIMIT - items.keys) return fail(toomany);
+    if (each * static_cast<std::size_t>(times) > KEYLIMIT - items.keys) return fail(toomany());
     for (long k = 0; k < times; k++) {
       if (!string) items.add(one);
       for (char d : chars) items.add({item::key, static_cast<std::uint8_t>(d)});
