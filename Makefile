@@ -11,7 +11,7 @@ PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev l
             libbenchmark-dev libx11-dev console-setup-linux xvfb xauth xfonts-base xdotool x11-apps openbox \
             desktop-file-utils shared-mime-info \
             clang libclang-rt-14-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader libcairo2-dev poppler-utils \
-            labelme-examples
+            labelme-examples valgrind
 
 .PHONY: setup configure build run test bench fuzz install clean
 
@@ -52,6 +52,7 @@ test: build
 bench: build
 	./$(BUILD)/bench/tintora-bench
 	if [ -x $(BUILD)/bench/tintora-window-bench ]; then ./$(BUILD)/bench/tintora-window-bench; fi
+	sh bench/instructions.sh ./$(BUILD)/bench/tintora-bench
 
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF

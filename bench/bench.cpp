@@ -564,51 +564,48 @@ void dumpbench(benchmark::State& state, int (*dump)()) {
   state.counters["bytes"] = static_cast<double>(readall("dump.prn").size());
 }
 
-// The dumps from the plane bytes: a band of 8 columns is one plane byte a row, its bits reversed
-// (the dot byte has the rightmost pixel in bit 7); a pixel prints when any plane differs from the
-// background's, and in grey byte k only where plane k is set as well.
+// The dumps' own algorithm on the plane bytes: each dot byte from eight pixel reads, bit 7 the
+// rightmost pixel of the band; a pixel prints when it is not the background colour, and in grey
+// byte k only where colour bit k is set as well. The bytes go out in one write.
+std::uint8_t directdots(int x, int y, int k, int background) {
+  std::uint8_t b = 0;
+  for (int i = 0; i < 8; i++) {
+    const int c = getbit(x - i, y);
+    b = static_cast<std::uint8_t>(b << 1 | (c != background && (k < 0 || (c >> k & 1))));
+  }
+  return b;
+}
+
 std::vector<std::uint8_t> directdump(bool grey) {
-  static const std::array<std::uint8_t, 256> reversed = [] {
-    std::array<std::uint8_t, 256> r{};
-    for (int v = 0; v < 256; v++)
-      for (int b = 0; b < 8; b++)
-        if (v & (1 << b)) r[v] = static_cast<std::uint8_t>(r[v] | (0x80 >> b));
-    return r;
-  }();
   const int background = getbit(0, 0);
   std::vector<std::uint8_t> out = {0x1B, printercodes[0], printercodes[1]};
   out.insert(out.end(), 12, 0x0A);
   const int rows = tintora::BOTTOMROW - tintora::TOPROW + 1;
   const int dotsper = grey ? 4 * rows + 320 : rows + 80;
+  const std::uint8_t head[4] = {0x1B, printercodes[grey ? 3 : 2], static_cast<std::uint8_t>(dotsper & 0xFF),
+                                static_cast<std::uint8_t>(dotsper >> 8)};
   std::vector<std::uint8_t> band(4 * rows);
   for (int x = 639; x >= 7; x -= 8) {
-    for (int y = tintora::TOPROW, r = 0; y <= tintora::BOTTOMROW; y++, r++) {
-      const std::array<std::uint8_t, 4>& p = pc::vram[y * 80 + x / 8];
-      std::uint8_t differs = 0;
-      for (int i = 0; i < 4; i++) differs |= static_cast<std::uint8_t>(p[i] ^ (background >> i & 1 ? 0xFF : 0));
+    for (int r = 0; r < rows; r++)
       if (grey)
-        for (int k = 0; k < 4; k++) band[4 * r + k] = reversed[p[k] & differs];
+        for (int k = 0; k < 4; k++) band[4 * r + k] = directdots(x, tintora::TOPROW + r, k, background);
       else
-        band[r] = reversed[differs];
-    }
-    const std::uint8_t head[4] = {0x1B, printercodes[grey ? 3 : 2], static_cast<std::uint8_t>(dotsper & 0xFF),
-                                  static_cast<std::uint8_t>(dotsper >> 8)};
+        band[r] = directdots(x, tintora::TOPROW + r, -1, background);
     if (!grey) {
       out.insert(out.end(), head, head + 4);
       out.insert(out.end(), 80, 0);
       out.insert(out.end(), band.begin(), band.begin() + rows);
     } else {
+      // Two passes, each with every other dot column.
       for (int pass = 0; pass < 2; pass++) {
         out.insert(out.end(), head, head + 4);
         out.insert(out.end(), 320, 0);
-        for (int i = 0; i < 4 * rows; i++) {
-          if (i % 2 != pass) continue;
+        for (int i = pass; i < 4 * rows; i += 2) {
           out.push_back(pass ? 0 : band[i]);
           out.push_back(pass ? band[i] : 0);
         }
-        out.push_back(0x0D);
+        if (pass == 0) out.push_back(0x0D);
       }
-      out.pop_back();
     }
     out.push_back(0x0D);
     out.push_back(0x0A);

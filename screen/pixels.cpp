@@ -40,7 +40,7 @@ address locate(i16 px, i16 py) {
   pc::outp(pc::GC_DATA, 0xFF);
 }
 
-[[gnu::flatten]] i16 getpixel(i16 px, i16 py) {
+i16 getpixel(i16 px, i16 py) {
   const address a = locate(px, py);
   i16 result = 0;
   for (int i = 0; i < 4; i++) {
