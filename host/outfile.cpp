@@ -1,15 +1,22 @@
-// Whole-or-nothing output files: a temporary, then a rename.
+// Whole-or-nothing output files: a temporary of their own, then a rename.
 #include "host/outfile.h"
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include "pc/newfile.h"
 
 namespace outfile {
 
 bool write(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error) {
-  const std::string temporary = path + ".part";
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  std::string temporary;
+  const int fd = pc::newfile(path, ".part", temporary);
+  std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;
   if (!f) {
     error = "cannot create " + temporary + ": " + std::strerror(errno);
+    if (fd >= 0) {
+      ::close(fd);
+      std::remove(temporary.c_str());
+    }
     return false;
   }
   bool ok = fill(f, error);

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include "pc/machine.h"
+#include "pc/newfile.h"
 
 namespace pc {
 
@@ -91,31 +91,19 @@ int take(int slot, openfile f) {
   return FIRSTHANDLE + slot;
 }
 
-// A new file of its own beside name for the new contents until they are complete: created
-// exclusively, under a name that no file has yet, so that nothing already lying there (a link to
-// somewhere else, a user's own file) is written through or replaced. It takes the old file's
-// permissions, which it is to keep, but always lets its owner read it: the program must be able to
-// read back what it saved.
+// The new contents' own file beside name (see newfile). It takes the old file's permissions, which
+// it is to keep, but always lets its owner read it: the program must be able to read back what it
+// saved.
 int freshfile(const std::string& name, std::string& temporary) {
-  static unsigned serial = 0;
   struct stat old;
   const bool replacing = lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  for (int tries = 0; tries < 100; tries++) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const unsigned tag = static_cast<unsigned>(getpid()) * 2654435761u ^ static_cast<unsigned>(now.tv_nsec) ^ ++serial * 40503u;
-    std::array<char, 16> suffix{};
-    std::snprintf(suffix.data(), suffix.size(), ".new-%08x", tag);
-    temporary = name + suffix.data();
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      if (replacing) fchmod(fd, (old.st_mode & 0777) | S_IRUSR);
-      return fd;
-    }
-    if (errno != EEXIST) break;
+  const int fd = newfile(name, ".new", temporary);
+  if (fd < 0) {
+    temporary.clear();
+    return -1;
   }
-  temporary.clear();
-  return -1;
+  if (replacing) fchmod(fd, (old.st_mode & 0777) | S_IRUSR);
+  return fd;
 }
 
 bool writeall(int fd, const std::vector<std::uint8_t>& bytes) {

@@ -129,3 +129,25 @@ TEST(Reading, FileThatCannotBeReadSaysSoAndChangesNothing) {
     EXPECT_EQ(readfile(dir + "/lpt1.prn"), "") << c.keys;
   }
 }
+
+TEST(Saving, RunnerOutputsWriteThroughNothingLeftBesideThem) {
+  // The runner's outputs, like a companion's, are written to a temporary of their own first.
+  for (const bool link : {true, false}) {
+    const std::string dir = freshdir();
+    writefile(dir + "/victim", "victim");
+    if (link) {
+      ASSERT_EQ(symlink((dir + "/victim").c_str(), (dir + "/out.png.part").c_str()), 0);
+    } else {
+      writefile(dir + "/out.png.part", "mine");
+    }
+    const session s = run("Right", dir, "--png " + dir + "/out.png");
+    ASSERT_EQ(s.status, 0) << s.err;
+    EXPECT_EQ(readfile(dir + "/victim"), "victim");
+    if (!link) {
+      EXPECT_EQ(readfile(dir + "/out.png.part"), "mine");
+    }
+    EXPECT_TRUE(ordinary(dir + "/out.png"));
+    EXPECT_EQ(readfile(dir + "/out.png").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(names(dir), (std::set<std::string>{"out.png", "out.png.part", "victim"}));
+  }
+}
