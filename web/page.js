@@ -13,6 +13,8 @@ let dirty = false;    // the folder changed since it was last written back
 let storing = Promise.resolve();
 let printout = null;  // the printout whose pages are arriving
 let printouts = 0;
+let taken = 0;        // keys the program was given; data-read on the page is how many it had read
+                      // when it last waited, so "read equals taken" tells anyone it has caught up
 
 function say(text) { $('note').textContent = text; }
 
@@ -137,7 +139,10 @@ function session() {
 
 // The hooks the program calls.
 const page = {
-  show(rgba, w, h) { context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0); },
+  show(rgba, w, h) {
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+    document.body.dataset.shown = 'yes';
+  },
 
   pause(ms, keyends) {
     return new Promise((resolve) => {
@@ -159,7 +164,10 @@ const page = {
     listfiles();
   },
 
-  state(state) { document.body.dataset.state = state; },
+  state(state) {
+    document.body.dataset.state = state;
+    if (state === 'waiting') document.body.dataset.read = taken;
+  },
 
   fullscreen,
 
@@ -208,6 +216,7 @@ function keydown(e) {
   if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
   e.preventDefault();
   e.stopPropagation();
+  document.body.dataset.taken = ++taken;
   if (wake) wake();
 }
 

@@ -140,13 +140,16 @@ void screenshot() {
 namespace pc {
 
 // Before the program waits, whatever it wrote goes to storage and only then is the screen shown: so
-// "File saved" never shows before the file is kept.
+// "File saved" never shows before the file is kept. Keys typed while the storage is written are in
+// the ring by the time it is done, and the program takes them without waiting.
 void fe_wait() {
   using namespace web;
   feed();
+  if (keywaiting()) return;
+  printouts();
+  page_store();
+  feed();
   while (!keywaiting()) {
-    printouts();
-    page_store();
     show();
     page_state("waiting");
     page_pause(-1, 1);
