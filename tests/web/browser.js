@@ -11,7 +11,9 @@ const zlib = require('node:zlib');
 
 const source = process.env.SOURCE_DIR || path.resolve(__dirname, '../..');
 const site = process.env.TINTORA_SITE || path.join(source, 'build-web/site');
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+// Debian's Chromium; BROWSER=firefox runs the same tests in Debian's Firefox ESR.
+const firefox = process.env.BROWSER === 'firefox';
+const executable = firefox ? '/usr/bin/firefox-esr' : '/usr/bin/chromium';
 const {serve} = require(path.join(source, 'web/serve.js'));
 
 function puppeteer() {
@@ -29,11 +31,19 @@ function tempdir(what) { return fs.mkdtempSync(path.join(os.tmpdir(), 'tintora-w
 async function open(t) {
   assert.ok(fs.existsSync(path.join(site, 'index.html')) && fs.existsSync(path.join(site, 'tintora.wasm')),
             `the web build is missing in ${site}: make web builds it (Debian's emscripten)`);
-  assert.ok(fs.existsSync(chromium), `${chromium} is missing: Debian's chromium package provides it`);
+  assert.ok(fs.existsSync(executable), `${executable} is missing: Debian's ${firefox ? 'firefox-esr' : 'chromium'} package provides it`);
   const server = await serve(site, 0);
   const downloads = tempdir('downloads');
-  const browser = await puppeteer().launch({
-    executablePath: chromium,
+  const browser = await puppeteer().launch(firefox ? {
+    browser: 'firefox',
+    executablePath: executable,
+    headless: true,
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2, 'browser.download.dir': downloads, 'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+    },
+  } : {
+    executablePath: executable,
     headless: true,
     // Chromium's sandbox refuses to start as root, which CI is.
     args: process.getuid() === 0 ? ['--no-sandbox'] : [],
@@ -185,11 +195,18 @@ function replay(script, files = {}) {
   return {dir, screen};
 }
 
-// The next file to arrive in the download folder, whole.
+// A file of the download folder once it is whole: no partial file beside it (Chromium's .crdownload,
+// Firefox's .part, which Firefox opens after an empty placeholder) and its size steady for 300 ms.
 async function download(downloads, name, timeout = 20000) {
   const file = path.join(downloads, name);
-  for (const end = Date.now() + timeout; Date.now() < end; await new Promise((r) => setTimeout(r, 50)))
-    if (fs.existsSync(file) && !fs.existsSync(file + '.crdownload')) return fs.readFileSync(file);
+  let size = -1, steady = 0;
+  for (const end = Date.now() + timeout; Date.now() < end; await new Promise((r) => setTimeout(r, 100))) {
+    const partial = fs.existsSync(file + '.crdownload') || fs.existsSync(file + '.part');
+    const now = !partial && fs.existsSync(file) ? fs.statSync(file).size : -1;
+    steady = now >= 0 && now === size ? steady + 1 : 0;
+    size = now;
+    if (steady === 3) return fs.readFileSync(file);
+  }
   assert.fail(`no download of ${name}; the folder holds ${fs.readdirSync(downloads).join(', ') || 'nothing'}`);
 }
 
