@@ -80,7 +80,7 @@ function listfiles() {
     const item = document.createElement('li');
     const label = document.createElement('span');
     label.className = 'name';
-    label.textContent = name;
+    label.textContent = label.title = name;
     const size = document.createElement('span');
     size.className = 'size';
     size.textContent = FS.stat(folder + '/' + name).size.toLocaleString('en') + ' bytes';
