@@ -34,3 +34,22 @@ test('a dump shows its preview', async (t) => {
   t.assert.ok(got.indexes.equals(preview.indexes), 'the page PNG downloaded is the preview\'s');
   t.assert.deepEqual(problems, []);
 });
+
+// A printer definition of the user's own, uploaded in upper case and named in lower case at the p
+// prompt, drives the dump as it does on the desktop.
+test('an uploaded printer definition', async (t) => {
+  const {page, problems} = await web.open(t);
+  const upload = web.tempdir('upload');
+  t.after(() => fs.rmSync(upload, {recursive: true, force: true}));
+  const mine = Buffer.from('33 24 4C 5A\n');
+  fs.writeFileSync(path.join(upload, 'MINE.PDF'), mine);
+  await (await page.$('#upload')).uploadFile(path.join(upload, 'MINE.PDF'));
+  await page.waitForFunction(() => document.getElementById('note').textContent === 'Uploaded MINE.PDF.');
+  const keys = 'Space Enter Right*5 Enter 4 Enter p 1 Enter "mine" Enter F9 n';
+  await web.type(page, keys);
+  const run = web.replay(keys, {'MINE.PDF': mine});
+  const want = fs.readFileSync(path.join(run.dir, 'lpt1.prn'));
+  t.assert.equal(want[2], 0x24, 'the runner used MINE.PDF');
+  web.samebytes(Buffer.from(await page.evaluate(() => [...tintora.FS.readFile('/tintora/lpt1.prn')])), want, 'lpt1.prn');
+  t.assert.deepEqual(problems, []);
+});
