@@ -35,6 +35,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool web_key(const char* code, const char* key, 
     if (!repeat) screenshot();
     return true;
   }
+  // The program reads no Shift+F1 (the window shows its help card there; the page lists the keys beside
+  // the screen), and it is not the browser's help either.
+  if (where == "F1" && (mods & SHIFT)) return true;
   // Ctrl with a character is the browser's (copy, new tab, reload...), as it types nothing in the
   // window; AltGr, which some layouts report as Ctrl and Alt together, types its character.
   if (printable(key) && (!ctrl || alt)) {
