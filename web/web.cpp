@@ -17,7 +17,7 @@
 #include "loop/loop.h"
 #include "pc/machine.h"
 #include "preview/escp.h"
-#include "preview/pagepng.h"
+#include "preview/sheets.h"
 #include "web/web.h"
 
 // The page's hooks. A pause of -1 ms lasts until a key; keyends lets a key end any pause.
@@ -64,7 +64,8 @@ constexpr std::array<std::uint32_t, 6 + N> pngfacts(int w, int h, png::resolutio
   return f;
 }
 constexpr auto screenfacts = pngfacts(pc::SCREENW, pc::SCREENH, png::ega, pc::palette);
-constexpr auto pagefacts = pngfacts(escp::PAGEW, escp::PAGEH, pagepng::dpi, pagepng::colours);
+constexpr escp::paper paper = escp::letter;  // as tintora-preview prints by default
+constexpr auto sheetfacts = pngfacts(paper.w, paper.h, sheets::dpi, sheets::colours);
 
 // Moves queued keys into the ring while it has room, an extended key whole or not at all.
 void feed() {
@@ -111,7 +112,8 @@ void printouts() {
     printed[i] = size;
     page_printout(i, bytes.data(), static_cast<int>(bytes.size()));
     escp::report r;
-    escp::print(bytes, [](const escp::page& p) { page_printpage(p.dots.data(), pagefacts.data()); }, r);
+    escp::print(bytes, [](const escp::page& p) { page_printpage(sheets::lay(p, paper).data(), sheetfacts.data()); },
+                r, paper);
   }
 }
 

@@ -183,13 +183,13 @@ function samebytes(got, want, what) {
   assert.equal(got.length, want.length, `${what}: ${got.length} bytes, not ${want.length}`);
 }
 
-// tintora-replay on a script in a fresh folder (files: names and bytes put there first); returns the
-// folder and the screen as PNG bytes.
-function replay(script, files = {}) {
+// tintora-replay on a script in a fresh folder (files: names and bytes put there first; options:
+// more of the runner's, their files in that folder); returns the folder and the screen as PNG bytes.
+function replay(script, files = {}, options = []) {
   const dir = tempdir('replay');
   for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), bytes);
   const png = path.join(dir, 'screen.png.out');
-  execFileSync(process.env.REPLAY, ['--dir', dir, '--png', png, '-'], {input: script});
+  execFileSync(process.env.REPLAY, ['--dir', dir, '--png', png, ...options, '-'], {input: script, cwd: dir});
   const screen = fs.readFileSync(png);
   fs.rmSync(png);
   return {dir, screen};

@@ -1,5 +1,6 @@
-// The README's drawing typed into the page: the canvas is docs/drawing.png pixel for pixel, F5 saves
-// the runner's very bytes, and after a reload F6 brings the picture back from the browser's storage.
+// The README's drawing typed into the page: the canvas is the screen of docs/drawing.png pixel for
+// pixel (the runner's, which that picture shows at 4:3), F5 saves the runner's very bytes, and after
+// a reload F6 brings the picture back from the browser's storage.
 'use strict';
 const test = require('node:test');
 const fs = require('node:fs');
@@ -9,8 +10,11 @@ const web = require('./browser.js');
 test('the drawing, saved, reloaded and loaded', async (t) => {
   const {page, downloads, problems} = await web.open(t);
   await web.type(page, web.drawing);
-  const want = web.pngrgb(web.decodepng(fs.readFileSync(path.join(web.source, 'docs/drawing.png'))));
-  web.samescreen(await web.canvas(page), want, 'the canvas after docs/drawing.script');
+  // docs/drawing.png is the runner's screen for the script as the 4:3 monitor shows it.
+  const run = web.replay(web.drawing, {}, ['--png-display', 'display.png']);
+  web.samebytes(fs.readFileSync(path.join(run.dir, 'display.png')),
+                fs.readFileSync(path.join(web.source, 'docs/drawing.png')), 'docs/drawing.png made anew by the runner');
+  web.samescreen(await web.canvas(page), web.pngrgb(web.decodepng(run.screen)), 'the canvas after docs/drawing.script');
 
   await web.type(page, 'F5 "drawing" Enter');
   const saved = web.replay(web.drawing + ' F5 "drawing" Enter');
