@@ -1,9 +1,12 @@
-# Tintora: "make run" builds and opens the window, "make test" builds and runs every test.
+# Tintora: "make run" builds and opens the window, "make test" builds and runs every test,
+# "make web" builds the page for a web browser and "make web-serve" serves it on this machine.
 # Both first install any missing Debian packages (when run as root; otherwise they say what is missing).
 
 BUILD    := build
 SANITIZE := build-sanitize
 FUZZ     := build-fuzz
+WEB      := build-web
+PORT     ?= 8080
 JOBS     ?= $(shell nproc)
 FUZZTIME ?= 600
 
@@ -12,8 +15,12 @@ PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev l
             desktop-file-utils shared-mime-info \
             clang libclang-rt-14-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader libcairo2-dev poppler-utils \
             labelme-examples valgrind
+# The web build and its browser tests.
+PACKAGES += emscripten chromium
+# Emscripten's compiler finds its JavaScript modules in Debian's Node.js folder.
+EMENV    := NODE_PATH=/usr/share/nodejs
 
-.PHONY: setup configure build run test bench fuzz install clean
+.PHONY: setup configure build run test bench fuzz install clean web web-serve
 
 setup:
 	@missing=""; for p in $(PACKAGES); do \
@@ -40,7 +47,21 @@ run: build
 	mkdir -p $(BUILD)/pictures
 	./$(BUILD)/tintora --dir $(BUILD)/pictures
 
-test: build
+# The page: a folder of static files, $(WEB)/site.
+web: setup
+	$(EMENV) emcmake cmake -S web -B $(WEB) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(EMENV) cmake --build $(WEB) -j$(JOBS)
+
+web-serve: web
+	node web/serve.js $(WEB)/site $(PORT)
+
+# The browser tests' driver for Debian's Chromium, from npm (it downloads no browser).
+$(WEB)/npm/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
+	mkdir -p $(WEB)/npm
+	cp tests/web/package.json tests/web/package-lock.json $(WEB)/npm/
+	npm ci --prefix $(WEB)/npm --no-audit --no-fund --loglevel=error
+
+test: build web $(WEB)/npm/node_modules/.package-lock.json
 	cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_SANITIZE=ON -DTINTORA_WINDOW=OFF
 	cmake --build $(SANITIZE) -j$(JOBS)
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
@@ -68,4 +89,4 @@ install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(FUZZ)
+	rm -rf $(BUILD) $(SANITIZE) $(FUZZ) $(WEB)

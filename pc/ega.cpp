@@ -16,14 +16,16 @@ void (*memwrite)(std::uint16_t offset, std::uint8_t value) = nullptr;
 
 namespace {
 
+// The four plane bytes of an offset are copied to and from one word, so plane i is byte i of the
+// word in memory: the low byte first, on every machine the program is built for.
+static_assert(std::endian::native == std::endian::little);
+
 // Bit i of a nibble as 0xFF in the byte of plane i of a word of four plane bytes.
 constexpr std::array<std::uint32_t, 16> spread = [] {
   std::array<std::uint32_t, 16> t{};
-  for (int n = 0; n < 16; n++) {
-    std::array<std::uint8_t, 4> b{};
-    for (int i = 0; i < 4; i++) b[i] = (n & (1 << i)) ? 0xFF : 0;
-    t[n] = std::bit_cast<std::uint32_t>(b);
-  }
+  for (int n = 0; n < 16; n++)
+    for (int i = 0; i < 4; i++)
+      if (n & (1 << i)) t[n] |= 0xFFu << (8 * i);
   return t;
 }();
 

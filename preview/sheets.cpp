@@ -12,19 +12,10 @@
 
 namespace sheets {
 
-std::vector<std::uint8_t> lay(const escp::page& p, const escp::paper& sheet) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(sheet.w) * sheet.h, 0);
-  for (int y = 0; y < p.h && y < sheet.h; y++)
-    for (int x = 0; x < escp::PAGEW && sheet.left + x < sheet.w; x++)
-      if (p.at(x, y)) out[static_cast<std::size_t>(y) * sheet.w + sheet.left + x] = 1;
-  return out;
-}
-
 bool writepng(const std::string& path, const escp::page& p, const escp::paper& sheet, std::string& error) {
-  constexpr std::uint32_t colours[2] = {0xFFFFFF, 0x000000};
-  constexpr png::resolution dpi240 = {9449, 9449, true};  // 240 / 0.0254 = 9448.8 a metre
   const std::vector<std::uint8_t> pixels = lay(p, sheet);
-  return png::writepalette(path, pixels.data(), sheet.w, sheet.h, colours, 2, dpi240, error);
+  return png::writepalette(path, pixels.data(), sheet.w, sheet.h, colours.data(), static_cast<int>(colours.size()),
+                           dpi, error);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 #include "host/options.h"
 #include "host/png.h"
+#include "host/record.h"
 #include "host/startup.h"
 #include "loop/loop.h"
 #include "window/icon.h"
@@ -368,7 +369,8 @@ int main(int argc, char** argv) {
   }
 
   if (o.has("record")) {
-    if (!window::record(o.value("record"), error)) {
+    if (!record::start(o.value("record"), "A Tintora session recorded by tintora --record; play it back with tintora-replay.",
+                       error)) {
       std::cerr << "tintora: " << error << "\n";
       return 1;
     }

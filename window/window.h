@@ -1,6 +1,5 @@
 // What the parts of the window share: the keyboard translation, the window's own keys and cards,
-// the road from the EGA screen to the window's pixels, what the window knows of the picture, and
-// the session recorder.
+// the road from the EGA screen to the window's pixels and what the window knows of the picture.
 #pragma once
 #include <SDL.h>
 #include <array>
@@ -71,9 +70,5 @@ void opening(const std::string& stem);  // loads the picture of that name after 
 std::string keyshelp();
 // The window's icon, drawn from the same pixels as the installed PNG icons.
 void seticon();
-
-// --record FILE: from now on every code the program reads is written to path as a script for
-// tintora-replay. False, with a reason, when the file cannot be created.
-bool record(const std::string& path, std::string& error);
 
 }  // namespace window

@@ -1,4 +1,4 @@
-// --record: the keys the program reads, as a script for tintora-replay. The program clock moves only
+// Recording: the keys the program reads, as a script for tintora-replay. The program clock moves only
 // while the program pauses or idles, so a wait:MS before a key, where the clock moved since the key
 // before it, is all the replay needs to hand over every key at the same point of the program.
 #include <fcntl.h>
@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include "host/record.h"
 #include "host/script.h"
 #include "pc/machine.h"
-#include "window/window.h"
 
-namespace window {
+namespace record {
 
 namespace {
 
@@ -45,16 +45,16 @@ void tap(std::uint8_t code) {
 
 }  // namespace
 
-bool record(const std::string& path, std::string& error) {
+bool start(const std::string& path, const std::string& heading, std::string& error) {
   out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
     error = "cannot create " + path + ": " + std::strerror(errno);
     return false;
   }
   last = pc::clock;
-  put("# A Tintora session recorded by tintora --record; play it back with tintora-replay.\n");
+  put("# " + heading + "\n");
   pc::keytap = tap;
   return true;
 }
 
-}  // namespace window
+}  // namespace record

@@ -1,0 +1,11 @@
+// Recording a session: every code the program reads, written as a key script for tintora-replay.
+#pragma once
+#include <string>
+
+namespace record {
+
+// From now on every code the program reads is written to path as a script that repeats the session,
+// after a first comment line of heading. False, with a reason, when the file cannot be created.
+bool start(const std::string& path, const std::string& heading, std::string& error);
+
+}  // namespace record

@@ -1,0 +1,263 @@
+// The page around Tintora's screen: keys in, the screen out, the program's folder kept in the
+// browser's storage with its file list, printouts, screenshots and the session script. The program
+// itself (tintora.js and its .wasm) calls the hooks in `page` below whenever it shows, waits or prints.
+'use strict';
+
+const folder = '/tintora';  // the program's current directory, kept in IndexedDB
+const $ = (id) => document.getElementById(id);
+const screen = $('screen');
+const context = screen.getContext('2d');
+let tintora = null;   // the running module, from its first hook on
+let wake = null;      // ends the pause the program is in, when a key may end it
+let dirty = false;    // the folder changed since it was last written back
+let storing = Promise.resolve();
+let printout = null;  // the printout whose pages are arriving
+let printouts = 0;
+let taken = 0;        // keys the program was given; data-read on the page is how many it had read
+                      // when it last waited, so "read equals taken" tells anyone it has caught up
+
+function say(text) { $('note').textContent = text; }
+
+function download(name, blob) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(blob);
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+}
+
+// Writing back: one write at a time, in order, each when the folder changed.
+function store() {
+  storing = storing.then(() => new Promise((done) => {
+    tintora.FS.syncfs(false, (error) => {
+      if (error) say('The browser did not keep the files: ' + error);
+      done();
+    });
+  }));
+  return storing;
+}
+
+// Every change to the folder, whoever makes it, passes through these calls of the file system.
+function watch(FS) {
+  const inside = (path) => (path.startsWith('/') ? path : FS.cwd() + '/' + path).startsWith(folder + '/');
+  const wrap = (name, changes) => {
+    const call = FS[name];
+    FS[name] = function (...args) {
+      const result = call.apply(this, args);
+      if (changes(args, result)) dirty = true;
+      return result;
+    };
+  };
+  wrap('open', (args, stream) => (stream.flags & 3) !== 0 && inside(stream.path));  // opened for writing
+  wrap('write', ([stream]) => inside(stream.path || ''));
+  wrap('rename', ([from, to]) => inside(from) || inside(to));
+  wrap('unlink', ([path]) => inside(path));
+  wrap('truncate', ([path]) => typeof path !== 'string' || inside(path));
+  wrap('ftruncate', () => true);
+}
+
+function names() {
+  const FS = tintora.FS;
+  return FS.readdir(folder).filter((n) => n !== '.' && n !== '..' && FS.isFile(FS.stat(folder + '/' + n).mode))
+      .sort((a, b) => a.toLowerCase() < b.toLowerCase() ? -1 : a.toLowerCase() > b.toLowerCase() ? 1 : 0);
+}
+
+function button(text, action) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.textContent = text;
+  b.addEventListener('click', () => { action(); screen.focus(); });
+  return b;
+}
+
+function listfiles() {
+  const FS = tintora.FS;
+  const list = $('files');
+  list.replaceChildren();
+  for (const name of names()) {
+    const item = document.createElement('li');
+    const label = document.createElement('span');
+    label.className = 'name';
+    label.textContent = label.title = name;
+    const size = document.createElement('span');
+    size.className = 'size';
+    size.textContent = FS.stat(folder + '/' + name).size.toLocaleString('en') + ' bytes';
+    item.append(label, size,
+        button('Download', () => download(name, new Blob([FS.readFile(folder + '/' + name)]))),
+        button('Remove', () => remove(name)));
+    item.dataset.name = name;
+    list.append(item);
+  }
+  if (!list.children.length) list.append(Object.assign(document.createElement('li'), {textContent: 'No files yet.'}));
+}
+
+async function changed() {
+  tintora._web_changed();
+  if (dirty) {
+    dirty = false;
+    await store();
+  }
+  listfiles();
+}
+
+async function remove(name) {
+  if (!confirm('Remove ' + name + ' from the browser\'s storage?')) return;
+  tintora.FS.unlink(folder + '/' + name);
+  await changed();
+  say(name + ' removed.');
+}
+
+// A file of the user's goes in under its own name; one of the same name in another case is the one
+// it replaces, as on a DOS disk, where CASTLE.PCS and castle.pcs are one file.
+async function upload(files) {
+  const FS = tintora.FS;
+  const done = [];
+  for (const file of files) {
+    const name = file.name;
+    if (!name || name === '.' || name === '..' || /[\/\0]/.test(name)) continue;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    for (const old of names())
+      if (old !== name && old.toLowerCase() === name.toLowerCase()) FS.unlink(folder + '/' + old);
+    FS.writeFile(folder + '/' + name, bytes);
+    done.push(name);
+  }
+  await changed();
+  say(done.length ? 'Uploaded ' + done.join(', ') + '.' : 'Nothing uploaded.');
+}
+
+function fullscreen() {
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+  else $('monitor').requestFullscreen().catch((e) => say('Full screen is not available: ' + e.message));
+}
+
+function session() {
+  const path = tintora.UTF8ToString(tintora._web_session());
+  download('tintora-session.script', new Blob([tintora.FS.readFile(path)], {type: 'text/plain'}));
+}
+
+// The hooks the program calls.
+const page = {
+  show(rgba, w, h) {
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+    document.body.dataset.shown = 'yes';
+  },
+
+  pause(ms, keyends) {
+    return new Promise((resolve) => {
+      let timer = null;
+      const done = () => {
+        clearTimeout(timer);
+        if (wake === done) wake = null;
+        resolve();
+      };
+      if (keyends) wake = done;
+      if (ms >= 0) timer = setTimeout(done, ms);
+    });
+  },
+
+  async store() {
+    if (!dirty) return;
+    dirty = false;
+    await store();
+    listfiles();
+  },
+
+  state(state) {
+    document.body.dataset.state = state;
+    if (state === 'waiting') document.body.dataset.read = taken;
+  },
+
+  fullscreen,
+
+  async png(name, pixels, facts) { download(name, await pngfile(pixels, facts)); },
+
+  printout(printer, bytes) {
+    const n = ++printouts;
+    const stem = 'lpt' + (printer + 1) + '-printout-' + n;
+    const box = document.createElement('figure');
+    box.className = 'printout';
+    const caption = document.createElement('figcaption');
+    caption.textContent = 'Printout ' + n + ' on printer ' + (printer + 1) + ', ' + bytes.length.toLocaleString('en') +
+                          ' bytes ';
+    caption.append(button('Download the bytes', () => download(stem + '.prn', new Blob([bytes]))));
+    box.append(caption);
+    const list = $('printouts');
+    list.querySelector('.none')?.remove();
+    list.querySelector('h2').after(box);
+    for (const old of [...list.querySelectorAll('.printout')].slice(3)) old.remove();  // each page is large
+    printout = {box, stem, pages: 0};
+  },
+
+  printpage(dots, facts) {
+    const [w, h] = facts;
+    const n = ++printout.pages;
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    canvas.className = 'paper';
+    const image = new ImageData(w, h);
+    for (let i = 0; i < dots.length; i++) {
+      const v = dots[i] ? 0 : 255;
+      image.data[i * 4] = image.data[i * 4 + 1] = image.data[i * 4 + 2] = v;
+      image.data[i * 4 + 3] = 255;
+    }
+    canvas.getContext('2d').putImageData(image, 0, 0);
+    const name = printout.stem + '-page-' + n + '.png';
+    const indexes = dots.map((d) => d ? 1 : 0);
+    printout.box.append(canvas, button('Download page ' + n + ' (PNG)', async () => download(name, await pngfile(indexes, facts))));
+  },
+};
+
+function keydown(e) {
+  if (!tintora || document.body.dataset.state === 'loading' || document.body.dataset.state === 'ended') return;
+  const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
+  if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
+  e.preventDefault();
+  e.stopPropagation();
+  document.body.dataset.taken = ++taken;
+  if (wake) wake();
+}
+
+// The folder comes from storage before the program starts.
+function mount(module) {
+  tintora = module;
+  const FS = module.FS;
+  FS.mkdir(folder);
+  FS.mount(FS.filesystems.IDBFS, {}, folder);
+  module.addRunDependency('storage');
+  FS.syncfs(true, (error) => {
+    if (error) say('The browser keeps no files for this page (' + error + '): they last until it is closed.');
+    FS.chdir(folder);
+    watch(FS);
+    listfiles();
+    module.removeRunDependency('storage');
+  });
+}
+
+document.addEventListener('keydown', keydown);
+$('upload').addEventListener('change', async (e) => {
+  await upload([...e.target.files]);
+  e.target.value = '';
+  screen.focus();
+});
+$('full').addEventListener('click', fullscreen);
+$('shot').addEventListener('click', () => { tintora?._web_screenshot(); screen.focus(); });
+$('script').addEventListener('click', () => { if (tintora) session(); screen.focus(); });
+$('again').addEventListener('click', () => location.reload());
+// Leaving the page loses the picture unless it was saved, as closing the window does.
+window.addEventListener('beforeunload', (e) => {
+  if (['running', 'waiting'].includes(document.body.dataset.state)) e.preventDefault();
+});
+screen.focus();
+
+Tintora({
+  page,
+  preRun: [mount],
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+}).catch((error) => {
+  document.body.dataset.state = 'failed';
+  say('Tintora could not start: ' + error);
+});

@@ -1,0 +1,228 @@
+// The browser front end. The program runs on the page's own thread, as it ran on the PC; wherever it
+// looks for a key or pauses, Asyncify unwinds it back to the browser's event loop and winds it up again
+// when a key arrives or the time is up, so the page stays live and an idle page uses no CPU. The page's
+// script (page.js) provides the hooks called here as Module.page.*: showing the screen, pausing,
+// writing the folder back to the browser's storage, downloads and printouts.
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+#include "host/png.h"
+#include "host/record.h"
+#include "loop/loop.h"
+#include "pc/machine.h"
+#include "preview/escp.h"
+#include "preview/sheets.h"
+#include "web/web.h"
+
+// The page's hooks. A pause of -1 ms lasts until a key; keyends lets a key end any pause.
+EM_ASYNC_JS(void, page_pause, (int ms, int keyends), { await Module.page.pause(ms, keyends); });
+EM_ASYNC_JS(void, page_store, (), { await Module.page.store(); });
+EM_JS(void, page_show, (const void* rgba, int w, int h),
+      { Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h); });
+EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(state)); });
+EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
+// A PNG download: w x h one-byte colour indexes, and the facts of the file (see pngfacts below).
+EM_JS(void, page_png, (const char* name, const void* pixels, const std::uint32_t* facts),
+      {
+        const f = HEAPU32.subarray(facts >> 2, (facts >> 2) + 6 + HEAPU32[(facts >> 2) + 5]);
+        Module.page.png(UTF8ToString(name), HEAPU8.slice(pixels, pixels + f[0] * f[1]), Array.from(f));
+      });
+// A printout of printer (0-2): its bytes, then its pages one at a time, then the end.
+EM_JS(void, page_printout, (int printer, const void* bytes, int size),
+      { Module.page.printout(printer, HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, page_printpage, (const void* dots, const std::uint32_t* facts),
+      {
+        const f = HEAPU32.subarray(facts >> 2, (facts >> 2) + 6 + HEAPU32[(facts >> 2) + 5]);
+        Module.page.printpage(HEAPU8.slice(dots, dots + f[0] * f[1]), Array.from(f));
+      });
+
+namespace web {
+
+namespace {
+
+constexpr double frame = 16;  // ms: a program that polls the keyboard is shown about 60 times a second
+const char* const session = "/session.script";  // outside the stored folder: a new one every visit
+
+std::deque<std::vector<std::uint8_t>> queued;  // keys the ring had no room for yet, in order
+double yielded = 0;                             // when the page last had the thread
+std::array<long, 3> printed{};                  // bytes of each printer's file already shown
+
+// The facts of a PNG file for the page's encoder: width, height, pHYs across, down and unit (1 for
+// the metre), the number of colours, then the colours 0xRRGGBB.
+template <std::size_t N>
+constexpr std::array<std::uint32_t, 6 + N> pngfacts(int w, int h, png::resolution r,
+                                                    const std::array<std::uint32_t, N>& colours) {
+  std::array<std::uint32_t, 6 + N> f{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), r.x, r.y,
+                                     r.metre ? 1u : 0u, static_cast<std::uint32_t>(N)};
+  for (std::size_t i = 0; i < N; i++) f[6 + i] = colours[i];
+  return f;
+}
+constexpr auto screenfacts = pngfacts(pc::SCREENW, pc::SCREENH, png::ega, pc::palette);
+constexpr escp::paper paper = escp::letter;  // as tintora-preview prints by default
+constexpr auto sheetfacts = pngfacts(paper.w, paper.h, sheets::dpi, sheets::colours);
+
+// Moves queued keys into the ring while it has room, an extended key whole or not at all.
+void feed() {
+  while (!queued.empty()) {
+    const std::vector<std::uint8_t>& k = queued.front();
+    if (!(k.size() == 2 ? pc::pushext(k[1]) : pc::pushkey(k[0]))) return;
+    queued.pop_front();
+  }
+}
+
+// Shows the screen if it changed since it was last shown.
+void show() {
+  static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{}, last{};
+  static std::array<std::uint32_t, pc::SCREENW * pc::SCREENH> rgba{};
+  static bool drawn = false;
+  pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
+  if (drawn && screen == last) return;
+  last = screen;
+  drawn = true;
+  for (std::size_t i = 0; i < screen.size(); i++) {
+    const std::uint32_t c = pc::palette[screen[i]];
+    rgba[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);  // R, G, B, A in memory order
+  }
+  page_show(rgba.data(), pc::SCREENW, pc::SCREENH);
+}
+
+long filesize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0;
+}
+
+// Hands the page what each printer has been sent since the page last looked, drawn on pages as
+// tintora-preview draws them. Called when the program waits for a key, so a dump is over.
+void printouts() {
+  for (int i = 0; i < 3; i++) {
+    const long size = filesize(pc::lptpath[i]);
+    if (size <= printed[i]) {
+      printed[i] = size;  // the file was removed or replaced from the page
+      continue;
+    }
+    std::ifstream in(pc::lptpath[i], std::ios::binary);
+    in.seekg(printed[i]);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    printed[i] = size;
+    page_printout(i, bytes.data(), static_cast<int>(bytes.size()));
+    escp::report r;
+    escp::print(bytes, [](const escp::page& p) { page_printpage(sheets::lay(p, paper).data(), sheetfacts.data()); },
+                r, paper);
+  }
+}
+
+void yield() { yielded = emscripten_get_now(); }
+
+}  // namespace
+
+void enqueue(const std::vector<std::uint8_t>& codes) {
+  queued.push_back(codes);
+  feed();
+}
+
+void fullscreen() { page_fullscreen(); }
+
+void screenshot() {
+  static int count = 0;
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
+  pc::screenshot(screen);
+  std::array<char, 32> name{};
+  std::snprintf(name.data(), name.size(), "tintora-%03d.png", ++count);
+  page_png(name.data(), screen.data(), screenfacts.data());
+}
+
+}  // namespace web
+
+namespace pc {
+
+// Before the program waits, whatever it wrote goes to storage and only then is the screen shown: so
+// "File saved" never shows before the file is kept. Keys typed while the storage is written are in
+// the ring by the time it is done, and the program takes them without waiting.
+void fe_wait() {
+  using namespace web;
+  feed();
+  if (keywaiting()) return;
+  printouts();
+  page_store();
+  feed();
+  while (!keywaiting()) {
+    show();
+    page_state("waiting");
+    page_pause(-1, 1);
+    page_state("running");
+    yield();
+    feed();
+  }
+}
+
+void fe_poll() {
+  using namespace web;
+  feed();
+  if (emscripten_get_now() - yielded < frame) return;
+  show();
+  page_pause(0, 1);  // lets the page take in keys: a dump must see Esc
+  yield();
+  feed();
+}
+
+void fe_delay(int ms) {
+  using namespace web;
+  feed();
+  if (keywaiting()) return;
+  show();
+  page_pause(ms, 1);
+  yield();
+  feed();
+}
+
+void fe_idle(int ms) {
+  using namespace web;
+  show();
+  page_pause(ms, 0);
+  yield();
+}
+
+}  // namespace pc
+
+// The page calls these while the program waits.
+extern "C" {
+
+// After the page changed the folder (upload, removal): printouts are what printers send from now on.
+EMSCRIPTEN_KEEPALIVE void web_changed() {
+  pc::closeprinters();  // a printer file removed from the page is made anew by the next dump
+  for (int i = 0; i < 3; i++) web::printed[i] = web::filesize(pc::lptpath[i]);
+}
+
+// The screenshot button.
+EMSCRIPTEN_KEEPALIVE void web_screenshot() { web::screenshot(); }
+
+// The session so far, as a script that tintora-replay repeats.
+EMSCRIPTEN_KEEPALIVE const char* web_session() { return web::session; }
+
+}  // extern "C"
+
+// The page has mounted the folder from the browser's storage and made it the current directory.
+int main() {
+  pc::reset();
+  pc::printerdirs = {"/printers"};  // the printer definitions built into the module
+  web_changed();
+  std::string error;
+  if (!record::start(web::session, "A Tintora session recorded in the browser; play it back with tintora-replay.",
+                     error))
+    std::fprintf(stderr, "tintora: %s\n", error.c_str());
+  web::yield();
+  page_state("running");
+  tintora::main();
+  pc::closeprinters();
+  web::printouts();
+  page_store();
+  web::show();
+  page_state("ended");
+  return 0;
+}
