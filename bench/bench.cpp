@@ -439,6 +439,20 @@ void BM_LoadFullPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFullPicture)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A save under a name the folder does not hold yet, of an empty picture, in an empty folder and in
+// one of 100,000 other files: the name is looked for without regard to case first.
+void BM_SaveNewName(benchmark::State& state) {
+  workdir(static_cast<int>(state.range(0)));
+  graphics();
+  int k = 0;
+  for (auto _ : state) {
+    const std::string name = "n" + std::to_string(k++ % 1000) + "\r";
+    typed(name.c_str());
+    tintora::savefile();
+  }
+}
+BENCHMARK(BM_SaveNewName)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 void BM_LoadFullPicture_Baseline(benchmark::State& state) {
   workdir();
   graphics();

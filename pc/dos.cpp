@@ -7,9 +7,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <string>
+#include <unordered_map>
 #include "pc/machine.h"
 #include "pc/newfile.h"
 
@@ -38,6 +42,38 @@ std::array<openfile, 8> files;
 
 // The name of the existing file that matches name without regard to case, or name itself when none
 // does. A file of exactly that name is taken at once: only a miss lists the directory.
+// The names of the current directory by their lower-case form, each the first of that form in
+// directory order, as the listing stood when the directory had this identity and modification time.
+// The program's own saves keep it right, so saving new names into a folder of many files costs a
+// stat each, not a listing; any other change to the directory shows in its time and brings a new one.
+struct listing {
+  bool valid = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  std::unordered_map<std::string, std::string> names;
+};
+listing folder;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool current(const struct stat& st) {
+  return folder.valid && st.st_dev == folder.dev && st.st_ino == folder.ino &&
+         st.st_mtim.tv_sec == folder.mtime.tv_sec && st.st_mtim.tv_nsec == folder.mtime.tv_nsec;
+}
+
+void stamp(const struct stat& st) {
+  folder.valid = true;
+  folder.dev = st.st_dev;
+  folder.ino = st.st_ino;
+  folder.mtime = st.st_mtim;
+}
+
+// The name of the existing file that matches name without regard to case, or name itself when none
+// does. A file of exactly that name is taken at once: only a miss looks in the listing.
 std::string lookup(const std::string& name) {
   if (disk == drive::memory) {
     if (memoryfiles.count(name)) return name;
@@ -47,16 +83,31 @@ std::string lookup(const std::string& name) {
   }
   struct stat st;
   if (lstat(name.c_str(), &st) == 0) return name;
-  std::string found = name;
-  if (DIR* dir = opendir(".")) {
-    while (const dirent* e = readdir(dir))
-      if (strcasecmp(e->d_name, name.c_str()) == 0) {
-        found = e->d_name;
-        break;
-      }
+  if (stat(".", &st) != 0) return name;
+  if (!current(st)) {
+    folder.valid = false;
+    folder.names.clear();
+    DIR* dir = opendir(".");
+    if (!dir) return name;
+    while (const dirent* e = readdir(dir)) folder.names.emplace(lower(e->d_name), e->d_name);
     closedir(dir);
+    stamp(st);
   }
-  return found;
+  const auto it = folder.names.find(lower(name));
+  return it == folder.names.end() ? name : it->second;
+}
+
+// After the program's own save renamed a file into place: the listing, if it is in use, takes the
+// name and the directory's new time.
+void saved(const std::string& name) {
+  struct stat st;
+  if (!folder.valid) return;
+  if (stat(".", &st) != 0 || st.st_dev != folder.dev || st.st_ino != folder.ino) {
+    folder.valid = false;
+    return;
+  }
+  folder.names.emplace(lower(name), name);
+  stamp(st);
 }
 
 int freehandle() {
@@ -195,6 +246,7 @@ int dosclose(int handle) {
     bool ok = writeall(f->fd, f->staged);
     if (::close(f->fd) != 0) ok = false;
     if (ok && std::rename(f->temporary.c_str(), f->name.c_str()) != 0) ok = false;
+    if (ok) saved(f->name);
     if (!ok) {
       ::unlink(f->temporary.c_str());
       result = -DOS_WRITEFAULT;

@@ -168,6 +168,21 @@ TEST(PictureFile, ExistingFileIsFoundWhateverItsCase) {
   EXPECT_EQ(bytediff(pcsof(pic), readfile(dir + "/CASTLE.PCS")), "");
 }
 
+TEST(PictureFile, NamesSavedInTheSessionAreFoundWhateverTheirCase) {
+  // The snaps go to a folder of their own, so that only the saves change the picture folder.
+  const std::string dir = freshdir(), snaps = freshdir();
+  writefile(dir + "/CASTLE.PCS", rec(10, 20, 4) + picend);
+  const session s = run("F5 \"first\" Enter F5 \"mixed\" Enter F6 \"MIXED\" Enter snap:" + snaps +
+                            "/mixed F6 \"castle\" Enter snap:" + snaps + "/castle F5 \"castle\" Enter",
+                        dir);
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(readsnap(snaps + "/mixed").text.at(0), msgline("File restored", 'L'));
+  const snap castle = readsnap(snaps + "/castle");
+  EXPECT_EQ(castle.text.at(0), msgline("File restored", 'L'));
+  EXPECT_EQ(castle.raw.at(20 * 640 + 10), 4);
+  EXPECT_EQ(names(dir), (std::set<std::string>{"CASTLE.PCS", "first.pcs", "mixed.pcs"}));
+}
+
 TEST(PictureFile, PromptsAndMessages) {
   struct Case {
     const char* keys;
