@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -45,7 +47,8 @@ bool exists(const std::string& path) {
 }
 
 std::string freshdir() {
-  static std::atomic<int> counter{0};
+  // A folder made by mkdtemp is new even when an earlier run of the same process id left one behind;
+  // it is opened to all so that a test run as another user can reach its files.
   const char* tmp = std::getenv("TMPDIR");
   std::string base = std::string(tmp ? tmp : "/tmp") + "/tintora-test-" + std::to_string(getpid());
   mkdir(base.c_str(), 0755);
@@ -53,8 +56,12 @@ std::string freshdir() {
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "x";
   for (char& c : name)
     if (c == '/') c = '_';
-  const std::string dir = base + "/" + name + "-" + std::to_string(counter++);
-  mkdir(dir.c_str(), 0755);
+  std::string dir = base + "/" + name + "-XXXXXX";
+  if (!mkdtemp(dir.data())) {
+    ADD_FAILURE() << "cannot make a folder under " << base << ": " << std::strerror(errno);
+    return base;
+  }
+  chmod(dir.c_str(), 0755);
   return dir;
 }
 
