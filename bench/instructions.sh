@@ -21,6 +21,6 @@ for routine in quickplot:setpixel:BM_QuickplotScreen quickread:getpixel:BM_Quick
   pass=$(count "$bm" "*$bm(*")
   base=$(count "${bm}_Baseline" "*${bm}_Baseline(*")
   awk -v n="$name" -v f="$inner" -v c="$call" -v p="$pass" -v b="$base" -v px="$pixels" 'BEGIN {
-    printf "%s: %.1f instructions a %s, %.1f a pixel of the pass; baseline %.1f a pixel; ratio %.2f\n",
-           n, c / px, f, p / px, b / px, p / b }'
+    each = c > 0 ? sprintf("%.1f instructions a %s", c / px, f) : sprintf("%s inlined into the pass", f)
+    printf "%s: %s, %.1f a pixel of the pass; baseline %.1f a pixel; ratio %.2f\n", n, each, p / px, b / px, p / b }'
 done
