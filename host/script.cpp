@@ -1,8 +1,10 @@
 // Parsing and writing key scripts: names, characters, quoted strings, code:N, ext:N, *N repetition,
 // wait:MS and snap:PREFIX, with # comments.
 #include "host/script.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 #include "pc/keyboard.h"
 
@@ -49,6 +51,19 @@ void list::add(item it) {
   }
   bytes.push_back(static_cast<std::uint8_t>(v));
   if (it.what == item::key || it.what == item::ext) keys++;
+}
+
+void list::repeat(std::size_t from, std::size_t n, long times) {
+  // The bytes from offset from repeat with the period of one copy, so each step copies what is
+  // already there and the copies double.
+  const std::size_t at = bytes.size(), total = (at - from) * static_cast<std::size_t>(times);
+  bytes.resize(at + total);
+  for (std::size_t done = 0; done < total;) {
+    const std::size_t chunk = std::min(total - done, at - from + done);
+    std::memcpy(bytes.data() + at + done, bytes.data() + from, chunk);
+    done += chunk;
+  }
+  keys += n * static_cast<std::size_t>(times);
 }
 
 bool list::get(std::size_t& at, item& it) const {
@@ -152,10 +167,10 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
       return fail("repetition needs *N with N a number up to 1000000: " + quote(word));
     const std::size_t each = string ? chars.size() : 1;
     if (each * static_cast<std::size_t>(times) > KEYLIMIT - items.keys) return fail(toomany());
-    for (long k = 0; k < times; k++) {
-      if (!string) items.add(one);
-      for (char d : chars) items.add({item::key, static_cast<std::uint8_t>(d)});
-    }
+    const std::size_t from = items.end();
+    if (!string) items.add(one);
+    for (char d : chars) items.add({item::key, static_cast<std::uint8_t>(d)});
+    if (times > 1) items.repeat(from, each, times - 1);
   }
   return true;
 }

@@ -27,6 +27,9 @@ struct item {
 class list {
  public:
   void add(item it);
+  // Adds the items added since offset from (holding keys keys) again, times more times.
+  void repeat(std::size_t from, std::size_t keys, long times);
+  std::size_t end() const { return bytes.size(); }
   // The item at offset at, which moves past it; false at the end.
   bool get(std::size_t& at, item& it) const;
   std::size_t keys = 0;               // key and ext items added
