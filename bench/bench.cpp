@@ -653,8 +653,8 @@ BENCHMARK(BM_GreyDump)->Unit(benchmark::kMillisecond);
 void BM_GreyDump_Baseline(benchmark::State& state) { dumpbaseline(state, tintora::printclr, true); }
 BENCHMARK(BM_GreyDump_Baseline)->Unit(benchmark::kMillisecond);
 
-// A printer on a pipe that a reader drains as fast as it can: every byte goes to the pipe on its
-// own, without waiting, so that what the printer took is in the pipe whatever happens next.
+// A printer on a pipe that a reader drains as fast as it can: the printer hands its bytes to the
+// pipe in blocks, without waiting, and what it still holds at the end of a dump goes with the flush.
 struct drainedpipe {
   int fd[2] = {-1, -1};
   std::thread reader;

@@ -51,6 +51,7 @@ int kbhit() {
 void delay(int ms) {
   if (ms <= 0) return;
   clock += static_cast<std::uint64_t>(ms);
+  flushprinters();
   fe_delay(ms);
 }
 
@@ -59,6 +60,7 @@ std::uint32_t ticks() { return static_cast<std::uint32_t>(clock); }
 void idle(int ms) {
   if (ms <= 0) return;
   clock += static_cast<std::uint64_t>(ms);
+  flushprinters();
   fe_idle(ms);
 }
 

@@ -79,7 +79,7 @@ extern std::map<std::string, std::vector<std::uint8_t>> memoryfiles;  // by name
 // picture is on the disk; a failed save calls nothing.
 extern void (*fileclosed)(const char* name, bool written);
 void closefiles();  // every handle closed; a file being written replaces nothing
-void flushprinters();  // called whenever the program looks for a key, so a dump reaches its sink
+void flushprinters();  // called whenever the program looks for a key or waits, so a dump reaches its sink
 void closeprinters();
 
 // Back to power-on state: mode 3, registers at their defaults, no keys, clock 0, no file open.

@@ -2,6 +2,8 @@
 // pipe. No sink ever keeps the program waiting. Devices and pipes are opened and written without
 // blocking, and one that cannot take a byte now reports busy, as a printer does while its buffer is
 // full; a pipe that nobody reads is a printer switched off, busy and looked at again at every byte.
+// Bytes are gathered in a block and handed on together when the block is full and whenever the
+// program looks at the keyboard or waits, so nothing it printed stays behind while it waits for a key.
 // A sink that cannot be opened or written at all reports busy with an I/O error, as an off-line
 // printer does.
 #include "pc/printer.h"
@@ -10,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -23,7 +26,7 @@ bool printerbusy = false;
 
 namespace {
 
-constexpr std::size_t FILEBLOCK = 4096;  // bytes gathered for a file before they are written
+constexpr std::size_t BLOCK = 4096;  // bytes gathered before they are handed to the sink
 
 struct sink {
   int fd = -1;
@@ -39,9 +42,28 @@ struct sink {
   std::vector<std::uint8_t> held;
   std::size_t room = 0;    // bytes the printer may still hold that way
   std::size_t inpipe = 0;  // bytes in the pipe when last looked, while blocked
+  // While not blocked: how many bytes may be gathered before the sink takes them. A pipe is given no
+  // more than it has room for, so that a pipe that is not read is found full with nothing held.
+  std::size_t limit = 0;
+  std::size_t size = 0;  // what a pipe holds when full; 0 when not known
 };
 
 std::array<sink, 3> sinks;
+
+// Sets how many bytes may be gathered, from the room left in a pipe; a pipe with none is blocked.
+void measure(sink& s) {
+  s.limit = BLOCK;
+  int in = 0;
+  if (!s.pipe || s.size == 0 || ioctl(s.fd, FIONREAD, &in) != 0 || in < 0) return;
+  const std::size_t now = static_cast<std::size_t>(in);
+  if (now < s.size) {
+    s.limit = std::min(BLOCK, s.size - now);
+    return;
+  }
+  s.blocked = true;
+  s.inpipe = now;
+  s.room = 0;
+}
 
 bool open(sink& s, int printer) {
   if (s.fd >= 0) return true;
@@ -58,6 +80,11 @@ bool open(sink& s, int printer) {
   s.pipe = S_ISFIFO(st.st_mode);
   s.blocked = false;
   s.room = 0;
+  s.size = 0;
+#ifdef F_GETPIPE_SZ
+  if (s.pipe) s.size = static_cast<std::size_t>(std::max(0, fcntl(fd, F_GETPIPE_SZ)));
+#endif
+  measure(s);
   // A reader that goes away leaves a write failing, not the program ended.
   if (!s.file) std::signal(SIGPIPE, SIG_IGN);
   return true;
@@ -87,16 +114,23 @@ void look(sink& s) {
 
 // Hands the sink what it takes of count bytes without waiting: how many, or -1 when it failed.
 long give(sink& s, const std::uint8_t* bytes, std::size_t count) {
-  std::size_t done = 0;
+  std::size_t done = 0, piece = count;
   bool full = false;
   while (done < count) {
-    const ssize_t n = ::write(s.fd, bytes + done, count - done);
+    piece = std::min(piece, count - done);
+    const ssize_t n = ::write(s.fd, bytes + done, piece);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A pipe adds to the page it is filling only what fits there whole: smaller pieces fill it up,
+      // as single bytes would.
+      if (piece > 1) {
+        piece /= 2;
+        continue;
+      }
       full = true;
       break;
     }
@@ -123,7 +157,10 @@ void pass(sink& s) {
   if (s.fd < 0 || s.held.empty()) return;
   const long n = give(s, s.held.data(), s.held.size());
   if (n > 0) s.held.erase(s.held.begin(), s.held.begin() + n);
-  if (s.held.empty() && n > 0 && s.fd >= 0) s.blocked = false;
+  if (s.held.empty() && s.fd >= 0) {
+    s.blocked = false;
+    measure(s);
+  }
 }
 
 // Writes what a file's printer has gathered; a file that takes less than all is full.
@@ -137,7 +174,7 @@ void write(sink& s) {
 // Whether the printer takes a byte now.
 bool ready(sink& s, int printer) {
   if (!open(s, printer)) return false;
-  if (s.file || (!s.blocked && s.held.empty())) return true;
+  if (s.file || (!s.blocked && s.held.size() < s.limit)) return true;
   pass(s);
   if (s.fd < 0) return false;
   if (!s.blocked) return true;
@@ -157,13 +194,19 @@ bool ready(sink& s, int printer) {
 bool take(sink& s, std::uint8_t byte) {
   if (s.file) {
     s.held.push_back(byte);
-    if (s.held.size() >= FILEBLOCK) write(s);
+    if (s.held.size() >= BLOCK) write(s);
+    return !s.failed;
+  }
+  if (!s.blocked) {
+    s.held.push_back(byte);
+    if (s.held.size() >= s.limit) pass(s);
     return !s.failed;
   }
   if (s.held.empty()) {
     const long n = give(s, &byte, 1);
     if (n == 1) {
       s.blocked = false;
+      measure(s);
       return true;
     }
     if (n < 0) return false;

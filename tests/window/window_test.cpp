@@ -823,6 +823,35 @@ TEST_F(Window, PrinterThatTakesNothingIsReportedAtOnce) {
   close(reader);
 }
 
+// A dump to a pipe that is read as fast as it fills: the whole dump is in the reader's hands while
+// the window waits for the next key, not only once the program ends.
+TEST_F(Window, DumpIsAllInThePipeWhileTheWindowWaitsForAKey) {
+  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
+  writefile(dir + "/dump.txt", "Space F9 n");
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--dir", dir, "--lpt1", dir + "/expected.prn", dir + "/dump.txt"}, {}, 60, &out, &errors), 0)
+      << errors;
+  const std::string expected = readfile(dir + "/expected.prn");
+  ASSERT_FALSE(expected.empty());
+  const std::string fifo = dir + "/p.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  open({"--lpt1", fifo});
+  press({{"space", "Space"}, {"F9", "F9"}, {"n", "n"}});
+  std::string got;
+  xtest::until([&] {
+    char b[65536];
+    for (ssize_t n; (n = read(reader, b, sizeof b)) > 0;) got.append(b, static_cast<std::size_t>(n));
+    return got.size() >= expected.size();
+  }, 30);
+  EXPECT_TRUE(tintora.running());
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the pipe's bytes differ from the dump's";
+  leave();
+  close(reader);
+}
+
 TEST(WindowWithoutDisplay, ExitsAtOnceNamingTheReplay) {
   std::string out, err;
   const int status =
