@@ -74,11 +74,12 @@ bench: build
 	./$(BUILD)/bench/tintora-bench
 	if [ -x $(BUILD)/bench/tintora-window-bench ]; then ./$(BUILD)/bench/tintora-window-bench; fi
 	sh bench/instructions.sh ./$(BUILD)/bench/tintora-bench
+	./$(BUILD)/bench/tintora-bench-journal
 
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF
 	cmake --build $(FUZZ) -j$(JOBS)
-	for t in picture block config printer script image escp; do \
+	for t in picture block config printer script image escp journal; do \
 	  mkdir -p $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t; \
 	  $(FUZZ)/fuzz/fuzz-$$t -max_total_time=$(FUZZTIME) -timeout=10 $$(cat $(CURDIR)/fuzz/$$t.flags 2>/dev/null) \
 	    $(CURDIR)/$(FUZZ)/fuzz/corpus-$$t \

@@ -2,6 +2,7 @@
 // first, then 1000 three times; written from under the cut box and drawn centred on the paste box.
 #include "files/files.h"
 #include "pc/dos.h"
+#include "pc/session.h"
 
 namespace tintora {
 
@@ -54,6 +55,7 @@ void brestore(i16 x1, i16 y1) {
     return;
   }
   const int left = x1 - a, bottom = y1 + blockoffset(a);
+  pc::stepped();
   const bool done = drawrecords(f, left, bottom, -1);
   pc::dosclose(f);
   if (done)

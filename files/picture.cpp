@@ -1,7 +1,8 @@
 // Picture files: every non-black pixel of screen rows 15-335 as a record, row by row, then the
 // terminator 1000, 1000, 0; and the F5 and F6 keys.
-#include "pc/dos.h"
 #include "files/files.h"
+#include "pc/dos.h"
+#include "pc/session.h"
 
 namespace tintora {
 
@@ -36,6 +37,7 @@ void frestore() {
   const int f = ropen(name.data(), 60);
   if (f < 0) return;
   clscreen();
+  pc::stepped();
   funcline();
   const bool done = drawrecords(f, 0, 0, 1);
   pc::dosclose(f);

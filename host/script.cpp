@@ -1,5 +1,5 @@
 // Parsing and writing key scripts: names, characters, quoted strings, code:N, ext:N, *N repetition,
-// wait:MS and snap:PREFIX, with # comments.
+// wait:MS, polls:N, snap:PREFIX, Undo and Redo, with # comments.
 #include "host/script.h"
 #include <algorithm>
 #include <cctype>
@@ -139,6 +139,8 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
       long v = 0;
       if (base.size() == 1) {
         one = {item::key, static_cast<std::uint8_t>(base[0])};
+      } else if (strcasecmp(name.c_str(), "Undo") == 0 || strcasecmp(name.c_str(), "Redo") == 0) {
+        one = {strcasecmp(name.c_str(), "Undo") == 0 ? item::undo : item::redo, 0};
       } else if (keyword(name, one)) {
       } else if (strncasecmp(name.c_str(), "code:", 5) == 0) {
         if (!number(name.substr(5), 255, v)) return fail("code:N needs a number 0-255: " + quote(base));
@@ -151,6 +153,11 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
         if (!number(name.substr(5), 100000000, v))
           return fail("wait:MS needs a number of milliseconds: " + quote(base));
         items.add({item::wait, static_cast<std::uint32_t>(v)});
+        continue;
+      } else if (strncasecmp(name.c_str(), "polls:", 6) == 0) {
+        if (!rest.empty()) return fail("polls:N takes no repetition");
+        if (!number(name.substr(6), 100000000, v)) return fail("polls:N needs a number of polls: " + quote(base));
+        items.add({item::polls, static_cast<std::uint32_t>(v)});
         continue;
       } else if (strncasecmp(name.c_str(), "snap:", 5) == 0) {
         if (!rest.empty()) return fail("snap:PREFIX takes no repetition");

@@ -18,6 +18,9 @@ struct item {
     ext,   // value: the scan code that follows a 0
     wait,  // value: milliseconds
     snap,  // value: which of the list's prefixes
+    polls, // value: keyboard checks that find no key before the next key is handed over
+    undo,  // the last step taken back
+    redo,  // the last step taken back brought back
   } what = key;
   std::uint32_t value = 0;
 };

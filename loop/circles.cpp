@@ -1,6 +1,7 @@
 // Circle mode: its loop, and the circle tool with its radius and size test.
 #include <cstdlib>
 #include "loop/loop.h"
+#include "pc/session.h"
 
 namespace tintora {
 
@@ -17,10 +18,12 @@ void circleto(pending& p) {
   const int b = c > d ? c : d;
   const int g = std::abs(p.x1), h = std::abs(p.y1);
   const int e = h + b, f = g + b;
-  if (e < 205 && f < 315)
+  if (e < 205 && f < 315) {
     drawoval(p.x1, p.y1, static_cast<i16>(b), color);
-  else
+    pc::stepped();
+  } else {
     say(BLANKW, "Circle too big");
+  }
   crosshair();
   p.s = false;
 }
@@ -31,6 +34,7 @@ void circles() {
   pending p;
   crosshair();
   for (;;) {
+    pc::rest(false);
     const int k = readkey();
     if (k == K_ENTER) {
       if (p.s)

@@ -1,6 +1,7 @@
 // The line tool: the first Enter with its marker, the second Enter that asks for the colour and
 // draws, and ESC that cancels a pending point; the circle tool shares all but the drawing.
 #include "loop/loop.h"
+#include "pc/session.h"
 
 namespace tintora {
 
@@ -21,6 +22,7 @@ void lineto(pending& p) {
   restorex(row, column);
   restorety(p.x1, p.y1);
   drawline(p.x1, p.y1, row, column, color);
+  pc::stepped();
   crosshair();  // saved after the line, so the line's pixels come back when the crosshair moves on
   say(SHORTW, "Line mode");
   p.s = false;

@@ -3,6 +3,7 @@
 #include "files/files.h"
 #include "loop/loop.h"
 #include "pc/bios.h"
+#include "pc/session.h"
 #include "print/print.h"
 #include "title/title.h"
 #include "tools/tools.h"
@@ -40,6 +41,7 @@ void clearscreen(mode m, pending& p) {
   say(0, "Do you really want to clear screen? (y or n) ");
   if (yesno()) {
     clscreen();
+    pc::stepped();
     p.s = false;  // the marker went with the screen
     putback(m, PUT_LEGEND | PUT_MESSAGE | PUT_LETTER);
   } else {
@@ -109,6 +111,7 @@ int main() {
   drawx(row, column);  // safe is all zero, the black of the fresh screen, so no save comes first
   funcline();
   while (running) {
+    pc::rest(!p.s);
     const int k = readkey();
     if (k == K_ENTER) {
       if (p.s)

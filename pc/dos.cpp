@@ -23,6 +23,8 @@ std::vector<std::string> printerdirs;
 drive disk = drive::host;
 std::map<std::string, std::vector<std::uint8_t>> memoryfiles;
 void (*fileclosed)(const char* name, bool written) = nullptr;
+void (*answertap)(service s, int result, const std::uint8_t* bytes, int count) = nullptr;
+bool (*answerfrom)(service s, int& result, std::uint8_t* bytes, int count) = nullptr;
 
 namespace {
 
@@ -170,7 +172,10 @@ bool writeall(int fd, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-int dosopen(const char* name) {
+// The services themselves; the functions of pc/dos.h put the journal in front of them.
+namespace {
+
+int diskopen(const char* name) {
   const int slot = freehandle();
   if (slot < 0) return -DOS_NOHANDLES;
   openfile f;
@@ -184,7 +189,7 @@ int dosopen(const char* name) {
   return take(slot, std::move(f));
 }
 
-int doscreate(const char* name) {
+int diskcreate(const char* name) {
   const int slot = freehandle();
   if (slot < 0) return -DOS_NOHANDLES;
   openfile f;
@@ -204,7 +209,7 @@ int doscreate(const char* name) {
   return take(slot, std::move(f));
 }
 
-int dosread(int handle, std::uint8_t* buffer, int count) {
+int diskread(int handle, std::uint8_t* buffer, int count) {
   openfile* f = handlefile(handle);
   if (!f || f->writing || count < 0) return -DOS_BADHANDLE;
   if (disk == drive::memory) {
@@ -227,14 +232,14 @@ int dosread(int handle, std::uint8_t* buffer, int count) {
   return done;
 }
 
-int doswrite(int handle, const std::uint8_t* buffer, int count) {
+int diskwrite(int handle, const std::uint8_t* buffer, int count) {
   openfile* f = handlefile(handle);
   if (!f || !f->writing || count < 0) return -DOS_BADHANDLE;
   f->staged.insert(f->staged.end(), buffer, buffer + count);
   return count;
 }
 
-int dosclose(int handle) {
+int diskclose(int handle) {
   openfile* f = handlefile(handle);
   if (!f) return -DOS_BADHANDLE;
   int result = 0;
@@ -258,7 +263,7 @@ int dosclose(int handle) {
   return result;
 }
 
-int printeropen(const char* name) {
+int diskprinteropen(const char* name) {
   if (disk == drive::memory) return -DOS_NOTFOUND;
   const int slot = freehandle();
   if (slot < 0) return -DOS_NOHANDLES;
@@ -268,6 +273,57 @@ int printeropen(const char* name) {
     if (f.fd >= 0) return take(slot, std::move(f));
   }
   return -DOS_NOTFOUND;
+}
+
+}  // namespace
+
+namespace {
+
+// Each answer comes from the journal of a session being run again, or from the disk, and is told to
+// the journal of the session under way.
+int answered(service s, int result, const std::uint8_t* bytes = nullptr, int count = 0) {
+  if (answertap) answertap(s, result, bytes, count);
+  return result;
+}
+
+bool given(service s, int& result, std::uint8_t* bytes = nullptr, int count = 0) {
+  return answerfrom && answerfrom(s, result, bytes, count);
+}
+
+}  // namespace
+
+int dosopen(const char* name) {
+  int r;
+  return given(service::open, r) ? r : answered(service::open, diskopen(name));
+}
+
+int doscreate(const char* name) {
+  int r;
+  if (given(service::create, r)) return r;
+  r = diskcreate(name);
+  return answered(service::create, r, reinterpret_cast<const std::uint8_t*>(name), static_cast<int>(std::strlen(name)));
+}
+
+int dosread(int handle, std::uint8_t* buffer, int count) {
+  int r;
+  if (given(service::read, r, buffer, count)) return r;
+  r = diskread(handle, buffer, count);
+  return answered(service::read, r, buffer, r > 0 ? r : 0);
+}
+
+int doswrite(int handle, const std::uint8_t* buffer, int count) {
+  int r;
+  return given(service::write, r) ? r : answered(service::write, diskwrite(handle, buffer, count));
+}
+
+int dosclose(int handle) {
+  int r;
+  return given(service::close, r) ? r : answered(service::close, diskclose(handle));
+}
+
+int printeropen(const char* name) {
+  int r;
+  return given(service::printeropen, r) ? r : answered(service::printeropen, diskprinteropen(name));
 }
 
 void closefiles() {

@@ -1,13 +1,19 @@
-// The keyboard ring that the front ends fill and getch/kbhit empty, and the program's clock.
+// The keyboard ring that the front ends fill and getch/kbhit empty, the program's clock, and the
+// program's word on where it is in the session.
 #include "pc/keyboard.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
+#include "pc/session.h"
 #include "pc/timer.h"
 
 namespace pc {
 
 std::uint64_t clock = 0;
 void (*keytap)(std::uint8_t code) = nullptr;
+void (*emptytap)() = nullptr;
+void (*resttap)(bool plain) = nullptr;
+void (*steptap)() = nullptr;
+const frontend* standin = nullptr;
 
 namespace {
 std::array<std::uint8_t, KEYRING> ring{};
@@ -33,7 +39,7 @@ void clearkeys() { head = tail = 0; }
 
 int getch() {
   if (!keywaiting()) flushprinters();
-  while (!keywaiting()) fe_wait();
+  while (!keywaiting()) standin ? standin->wait() : fe_wait();
   const std::uint8_t code = ring[head];
   head = (head + 1) % KEYRING;
   if (keytap) keytap(code);
@@ -43,7 +49,8 @@ int getch() {
 int kbhit() {
   if (!keywaiting()) {
     flushprinters();
-    fe_poll();
+    standin ? standin->poll() : fe_poll();
+    if (!keywaiting() && emptytap) emptytap();
   }
   return keywaiting() ? 1 : 0;
 }
@@ -52,7 +59,7 @@ void delay(int ms) {
   if (ms <= 0) return;
   clock += static_cast<std::uint64_t>(ms);
   flushprinters();
-  fe_delay(ms);
+  standin ? standin->delay(ms) : fe_delay(ms);
 }
 
 std::uint32_t ticks() { return static_cast<std::uint32_t>(clock); }
@@ -61,7 +68,15 @@ void idle(int ms) {
   if (ms <= 0) return;
   clock += static_cast<std::uint64_t>(ms);
   flushprinters();
-  fe_idle(ms);
+  standin ? standin->idle(ms) : fe_idle(ms);
+}
+
+void rest(bool plain) {
+  if (resttap) resttap(plain);
+}
+
+void stepped() {
+  if (steptap) steptap();
 }
 
 }  // namespace pc

@@ -54,6 +54,34 @@ bool keywaiting();
 void clearkeys();
 // Called with every code that getch hands to the program, for recording.
 extern void (*keytap)(std::uint8_t code);
+// Called for every kbhit that found no key, for recording: the count before a key tells a replay which
+// keyboard call read it live (a printer dump polls without the clock moving).
+extern void (*emptytap)();
+
+// Called by rest and stepped (pc/session.h), for the session's journal.
+extern void (*resttap)(bool plain);
+extern void (*steptap)();
+
+// What the PC answered the program that does not follow from the program itself, beside the keys:
+// the file and printer services' results and the bytes of every file read.
+enum class service : std::uint8_t { open, printeropen, create, read, write, close, print };
+// Called with every answer a file or printer service gives: its result, and the bytes of a read or
+// the name of a new file.
+extern void (*answertap)(service s, int result, const std::uint8_t* bytes, int count);
+// While set, the services give the answer it returns (a read's bytes in bytes, at most count) and
+// leave the host alone: a session run again on its journal writes no file and prints nothing. False
+// when it holds no answer for that service, which the host then gives.
+extern bool (*answerfrom)(service s, int& result, std::uint8_t* bytes, int count);
+
+// While set, the keyboard and timer services call these in place of the front end's fe_wait, fe_poll,
+// fe_delay and fe_idle (pc/frontend.h): a session run again takes its keys from its journal.
+struct frontend {
+  void (*wait)();
+  void (*poll)();
+  void (*delay)(int ms);
+  void (*idle)(int ms);
+};
+extern const frontend* standin;
 
 // Program clock in ms; advanced by delay and idle.
 extern std::uint64_t clock;

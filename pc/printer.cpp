@@ -219,7 +219,7 @@ bool take(sink& s, std::uint8_t byte) {
 
 }  // namespace
 
-std::uint8_t biosprint(int command, std::uint8_t byte, int printer) {
+static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
   if (printer < 0 || printer > 2) return PRN_TIMEOUT | PRN_IOERROR;  // no such adapter
   if (printer == 0 && printerbusy) return PRN_SELECTED | PRN_IOERROR;
   sink& s = sinks[printer];
@@ -232,6 +232,15 @@ std::uint8_t biosprint(int command, std::uint8_t byte, int printer) {
     return (s.failed ? PRN_IOERROR : PRN_SELECTED) | PRN_TIMEOUT;
   }
   return PRN_NOTBUSY | PRN_SELECTED;
+}
+
+// A session run again on its journal sends nothing: the statuses are those the printer gave then.
+std::uint8_t biosprint(int command, std::uint8_t byte, int printer) {
+  int status;
+  if (answerfrom && answerfrom(service::print, status, nullptr, 0)) return static_cast<std::uint8_t>(status);
+  status = portprint(command, byte, printer);
+  if (answertap) answertap(service::print, status, nullptr, 0);
+  return static_cast<std::uint8_t>(status);
 }
 
 bool sinkwaiting() {

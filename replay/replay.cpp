@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "host/infile.h"
+#include "host/journal.h"
 #include "host/options.h"
 #include "host/outfile.h"
 #include "host/display.h"
@@ -28,6 +29,9 @@ std::size_t next = 0;      // offset of the next script item
 std::uint64_t base = 0;    // program clock when the last key was handed over
 std::uint64_t waited = 0;  // waits since then
 bool done = false;         // every item handed over
+std::uint64_t empties = 0; // kbhit calls since then that found no key
+long polls = -1;           // how many the next key waits for (polls:N), or -1
+bool restarted = false;    // an Undo or Redo took effect: the program ran again to where it is now
 std::string pngout, shown, raw, text, state, here;
 
 std::string absolute(const std::string& path) {
@@ -87,25 +91,51 @@ void snap(const std::string& prefix) {
   std::exit(0);
 }
 
+// Where the program looks for a key: a blocking getch, a kbhit, or a pause of the title page.
+enum class look { wait, poll, pause };
+
 // Hands over what is due at the program clock: waits add up, snaps are written, and the next key goes
-// into the ring. When the program blocks (wait), the clock runs on to the next item's time.
-void feed(bool block) {
+// into the ring. When the program blocks (wait), the clock runs on to the next item's time. A key
+// with a count of polls goes to the kbhit after that many found nothing, or to a getch before it, as
+// it was read live; never to a pause, which would hand it to an earlier kbhit.
+void feed(look where) {
+  if (restarted) {
+    base = pc::clock;
+    waited = 0;
+    empties = 0;
+    restarted = false;
+  }
   script::item it;
   for (std::size_t at = next; !done; at = next) {
     if (!items.get(at, it)) {
       done = true;
       return;
     }
-    if (it.what == script::item::wait) {
-      waited += it.value;
+    if (it.what == script::item::wait || it.what == script::item::polls) {
+      if (it.what == script::item::wait) waited += it.value;
+      else polls = it.value;
       next = at;
+      continue;
+    }
+    // Undo and Redo wait for the program to look for a key; at a command loop they take effect (the
+    // program runs again, and this is not come back to), at a prompt or in a tool they are dropped.
+    if (it.what == script::item::undo || it.what == script::item::redo) {
+      if (where != look::wait) return;
+      next = at;
+      restarted = true;
+      if (it.what == script::item::undo) journal::undo();
+      else journal::redo();
+      restarted = false;
       continue;
     }
     const std::uint64_t due = base + waited;
     if (due > pc::clock) {
-      if (!block) return;
+      if (where != look::wait) return;
       pc::clock = due;
     }
+    if (it.what != script::item::snap && polls >= 0 && where != look::wait &&
+        (where == look::pause || empties < static_cast<std::uint64_t>(polls)))
+      return;
     next = at;
     if (it.what == script::item::snap) {
       snap(items.prefixes[it.value]);
@@ -115,8 +145,18 @@ void feed(bool block) {
     pc::pushkey(static_cast<std::uint8_t>(it.value));
     base = pc::clock;
     waited = 0;
+    empties = 0;
+    polls = -1;
     return;
   }
+}
+
+// Whether the script takes steps back: only then is the journal kept that Undo and Redo work on.
+bool undoes() {
+  script::item it;
+  for (std::size_t at = 0; items.get(at, it);)
+    if (it.what == script::item::undo || it.what == script::item::redo) return true;
+  return false;
 }
 
 }  // namespace
@@ -124,14 +164,17 @@ void feed(bool block) {
 namespace pc {
 
 void fe_wait() {
-  feed(true);
+  feed(look::wait);
   if (!keywaiting()) finish();
 }
 
-void fe_poll() { feed(false); }
+void fe_poll() {
+  feed(look::poll);
+  if (!keywaiting()) empties++;
+}
 
 void fe_delay(int) {
-  feed(false);
+  feed(look::pause);
   if (done && !keywaiting()) finish();
 }
 
@@ -186,7 +229,11 @@ int main(int argc, char** argv) {
   text = absolute(o.value("text"));
   state = absolute(o.value("state"));
 
-  tintora::main();
+  journal::trouble = [](const std::string& text) { std::cerr << "tintora-replay: " << text << "\n"; };
+  if (undoes())
+    journal::run();
+  else
+    tintora::main();
   pc::closeprinters();
   std::size_t left = 0;
   script::item it;

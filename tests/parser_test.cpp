@@ -46,6 +46,8 @@ TEST(ScriptErrors, ExitTwoWithScriptAndLineAndTheProgramNotRun) {
       {"UnterminatedString", "Space\n\"abc", 2},
       {"WaitNotANumber", "Space\nwait:soon", 2},
       {"WaitEmpty", "wait:", 1},
+      {"PollsNotANumber", "Space\npolls:some Right", 2},
+      {"PollsRepeated", "polls:3*2 Right", 1},
   };
   for (const auto& c : cases) {
     const std::string dir = harness::freshdir();
@@ -128,6 +130,12 @@ TEST(ScriptForms, KeysNamesCharactersStringsCodesAndRepeats) {
       {"CommentsToTheEndOfTheLine", "Space # Right Right\nRight # Up", "row 11\ncolumn 1\nt 10\n", "Welcome"},
       {"AnyWhiteSpace", "Space\tRight\r\n\n  Right\n", "row 21\ncolumn 1\nt 10\n", "Welcome"},
       {"WaitLetsTimePass", "Space wait:250 Right wait:0", "row 11\ncolumn 1\nt 10\n", "Welcome"},
+      // The dump checks for a key once before each of its 80 bands and drops any key but Esc.
+      {"KeysDuringADumpGoToItsChecks", "Space p 1 Enter Enter F9 n Right Right", "row 1\ncolumn 1\nt 10\n", "Line mode"},
+      {"PollsPassTheDumpsChecks", "Space p 1 Enter Enter F9 n Right polls:200 Right", "row 11\ncolumn 1\nt 10\n", "Line mode"},
+      {"PollsReachTheLastCheck", "Space p 1 Enter Enter F9 n polls:79 Right Right", "row 11\ncolumn 1\nt 10\n", "Line mode"},
+      {"PollsPastTheLastCheck", "Space p 1 Enter Enter F9 n polls:80 Right Right", "row 21\ncolumn 1\nt 10\n", "Line mode"},
+      {"PollsAtTheTitlePage", "polls:5 Space Right", "row 11\ncolumn 1\nt 10\n", "Welcome"},
       {"EmptyScript", "", "", ""},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // cell above it through the BIOS, opaque or XORed onto the picture.
 #include <cstring>
 #include "pc/bios.h"
+#include "pc/session.h"
 #include "tools/tools.h"
 
 namespace tintora {
@@ -92,6 +93,7 @@ void entry() {
       showmark(ro, col);
     } else if (k == K_ESC) {
       removemark(ro, col);
+      pc::stepped();
       return;
     }
   }

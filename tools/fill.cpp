@@ -1,5 +1,6 @@
 // Flood fill: one vertical scan through the start column, then one horizontal scan a row, each row
 // painted with drawline; no stack and no recursion.
+#include "pc/session.h"
 #include "tools/tools.h"
 
 namespace tintora {
@@ -39,6 +40,7 @@ void keyf3(mode m, pending& p) {
     putback(m, PUT_MESSAGE, "Fill cancelled");
   } else {
     fill(row, column, color);
+    pc::stepped();
     putback(m, PUT_MESSAGE);
   }
 }

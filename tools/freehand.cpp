@@ -1,5 +1,6 @@
 // Freehand drawing: a dot cursor of four diagonal neighbours moved one plane unit a key, painting the
 // pixel it leaves; diagonal moves paint the corner between, so strokes have no diagonal gaps.
+#include "pc/session.h"
 #include "tools/tools.h"
 
 namespace tintora {
@@ -73,6 +74,7 @@ void keyf1(mode m, pending& p) {
   takedown(p);
   modeletter('D');
   drawf(color);
+  pc::stepped();
   putback(m, PUT_LEGEND | PUT_MESSAGE | PUT_LETTER, nullptr, m == circlemode ? BLANKW : LONGW);
 }
 

@@ -32,6 +32,7 @@ constexpr const char* programkeys =
 constexpr const char* windowkeys =
     "F11, Alt+Enter      full screen, and back\n"
     "F12, Ctrl+F5        screenshot tintora-NNN.png in the folder Tintora works in\n"
+    "Ctrl+Z, Ctrl+Y      take back the last step; bring it back (also Ctrl+Shift+Z)\n"
     "Shift+F1, Menu      a card of all the keys over the picture\n"
     "Close button        quits; asks first when the picture has unsaved changes";
 

@@ -45,6 +45,11 @@ void keydown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) helpcard();
     return;
   }
+  // By the letter the layout puts on the key, as desktop programs take Ctrl+Z and Ctrl+Y.
+  if (ctrl && !alt && (key.keysym.sym == SDLK_z || key.keysym.sym == SDLK_y)) {
+    takeback(key.keysym.sym == SDLK_y || (key.keysym.mod & KMOD_SHIFT));
+    return;
+  }
   for (const pckey& k : keys) {
     if (k.where != where) continue;
     if (k.keypad && typesdigit(key)) return;

@@ -77,6 +77,7 @@ void retitle(const screen& now) {
     t = (changed(now) ? "*" : "") + (name.empty() ? std::string("new picture") : name) + " (" + position +
         ") - Tintora";
   }
+  if (!said.empty()) t += " - " + said;
   // ASCII only: in the C locale, Xlib cannot set the title's UTF-8 form, and the other shows mojibake.
   if (t == shown) return;
   shown = t;

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include "host/journal.h"
 #include "host/options.h"
 #include "host/png.h"
 #include "host/record.h"
@@ -24,6 +25,7 @@
 namespace window {
 
 SDL_Window* win = nullptr;
+std::string said;
 
 namespace {
 
@@ -77,6 +79,7 @@ void show(bool all = false) {
 
 [[noreturn]] void quit() {
   pc::closeprinters();
+  journal::finish();
   std::exit(0);  // without SDL_Quit, as at the program's own end
 }
 
@@ -240,7 +243,50 @@ void openwindow() {
   show(true);
 }
 
+// After a session that did not end cleanly and left changes unsaved: bring it back, or keep it as a
+// script. True when it is brought back.
+bool recovery() {
+  const std::string old = journal::unfinished();
+  if (old.empty()) return false;
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, win, "Tintora",
+                                  "Tintora did not end cleanly last time, and the picture had changes that were not "
+                                  "saved. Bring that session back?",
+                                  2, buttons, nullptr};
+  int answer = 0;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) answer = 0;
+  std::string problem;
+  if (answer == 1 && journal::recover(old, problem)) {
+    if (!problem.empty()) notice("the last session's journal is damaged (" + problem + "); brought back up to there");
+    return true;
+  }
+  const std::string kept = journal::setaside(old);
+  if (!kept.empty()) notice("the last session is kept as " + kept);
+  return false;
+}
+
 }  // namespace
+
+void notice(const std::string& text) {
+  std::cerr << "tintora: " << text << std::endl;
+  said = text;
+  if (win) {
+    screen s;
+    egascreen(s);
+    retitle(s);
+  }
+}
+
+void takeback(bool forward) {
+  stale = true;  // the program runs again and shows its screen at the next key wait
+  if (forward)
+    journal::redo();
+  else
+    journal::undo();
+}
 
 void togglefullscreen() {
   static SDL_Rect before{};  // where the window was before it filled the screen
@@ -368,6 +414,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  journal::trouble = window::notice;
+  record::trouble = window::notice;
+  journal::undone = [](bool redo) { record::write(redo ? "Redo" : "Undo"); };
   if (o.has("record")) {
     if (!record::start(o.value("record"), "A Tintora session recorded by tintora --record; play it back with tintora-replay.",
                        error)) {
@@ -378,7 +427,6 @@ int main(int argc, char** argv) {
   recorder = pc::keytap;
   pc::keytap = tapped;
   pc::fileclosed = window::fileclosed;
-  window::opening(stem);
 
   // A signal ends the program as signals do; only the window's close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -387,9 +435,13 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   window::startvideo();
   window::openwindow();
+  // A session brought back is the one to go on with, not a picture named on the command line.
+  if (!window::recovery()) window::opening(stem);
+  if (!journal::keep(error)) window::notice(error);
 
-  tintora::main();
+  journal::run();
   pc::closeprinters();
+  journal::finish();
   // No SDL_Quit: a key that ends the program has just woken SDL's event wait, and SDL's wake-up message
   // to the window can reach the X server after SDL_Quit destroyed the window; Xlib then reports the
   // error while closing and ends the program with status 1. The window goes with the process.

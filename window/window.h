@@ -23,6 +23,7 @@ void typed(const char* utf8);
 void togglefullscreen();  // F11, Alt+Enter
 void screenshot();        // F12, Ctrl+F5: tintora-NNN.png in the current directory
 void helpcard();          // Shift+F1, the menu key: the keys on a card over the picture, until a key
+void takeback(bool forward);  // Ctrl+Z undo; Ctrl+Y, Ctrl+Shift+Z redo (only at a command loop's key wait)
 
 // Cards the window draws over the picture in the program's own 8 x 14 glyphs.
 enum class card { none, help, question };
@@ -70,5 +71,9 @@ void opening(const std::string& stem);  // loads the picture of that name after 
 std::string keyshelp();
 // The window's icon, drawn from the same pixels as the installed PNG icons.
 void seticon();
+
+// Says what went wrong with a file the window writes or reads, on standard error and in the title.
+void notice(const std::string& text);
+extern std::string said;  // the last thing it said, which the title carries
 
 }  // namespace window

@@ -87,6 +87,7 @@ class Window : public ::testing::Test {
   xtest::child tintora;
   std::string dir;     // the program's current directory
   std::string window;  // its X window id
+  std::string box;     // the id of a question it asks
   geometry place;
 
   void SetUp() override {
@@ -109,21 +110,44 @@ class Window : public ::testing::Test {
 
   std::string err() { return readfile(dir + "/stderr"); }
 
-  // Starts the window and waits until it shows the title page.
-  void open(const std::vector<std::string>& options = {}, const std::vector<std::string>& extra = {}) {
+  std::string statehome;  // XDG_STATE_HOME for the window, when not state()
+  std::string state() { return dir + "/state"; }  // the sessions' journals, and no other sessions'
+
+  // Starts the window and waits until it shows the title page; with asked, until it asks whether
+  // to bring back the last session instead.
+  void open(const std::vector<std::string>& options = {}, const std::vector<std::string>& extra = {},
+            const std::string& title = "Tintora", bool asked = false) {
     std::vector<std::string> argv = {TINTORA};
     argv.insert(argv.end(), options.begin(), options.end());
     std::vector<std::string> env = x.env();
+    env.push_back("XDG_STATE_HOME=" + (statehome.empty() ? state() : statehome));
     env.insert(env.end(), extra.begin(), extra.end());
     ASSERT_TRUE(tintora.start(argv, env, dir, dir + "/stdout", dir + "/stderr"));
     std::vector<std::string> found;
-    ASSERT_TRUE(xtest::until([&] { return !(found = x.windows("Tintora")).empty() || !tintora.running(); }, 30))
-        << "no window named Tintora appeared; stderr: " << err();
+    const std::size_t want = asked ? 2 : 1;
+    ASSERT_TRUE(xtest::until([&] { return (found = x.windows(title)).size() >= want || !tintora.running(); }, 30))
+        << "no window named " << title << " appeared; stderr: " << err();
     ASSERT_TRUE(tintora.running()) << "tintora ended at once with wait status " << tintora.status
                                    << " (exit 127: it could not be started); stderr: " << err();
+    if (asked) {
+      // The question comes up over the window, and is the smaller of the two.
+      ASSERT_TRUE(x.where(found[0], place));
+      geometry other;
+      ASSERT_TRUE(x.where(found[1], other));
+      const bool firstisbox = place.w < other.w;
+      window = firstisbox ? found[1] : found[0];
+      box = firstisbox ? found[0] : found[1];
+      ASSERT_TRUE(x.where(window, place));
+      return;
+    }
     window = found[0];
+    drawn();
+  }
+
+  // Waits until there is something other than black inside the window: the title page is up and
+  // the events flow.
+  void drawn() {
     ASSERT_TRUE(x.where(window, place));
-    // Something other than black inside the window: the title page is up and the events flow.
     shot s;
     std::string error;
     ASSERT_TRUE(xtest::until([&] {
@@ -180,7 +204,8 @@ class Window : public ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
   }
 
-  // The keys of a recording, one token per key, without its comment line and its waits.
+  // The keys of a recording, one token per key, without its comment line, its waits and its counts of
+  // empty polls.
   static std::vector<std::string> tokens(const std::string& recording, std::vector<int>* waits = nullptr) {
     std::vector<std::string> t;
     std::istringstream lines(recording);
@@ -190,6 +215,7 @@ class Window : public ::testing::Test {
         if (waits) waits->push_back(std::atoi(l.c_str() + 5));
         continue;
       }
+      if (l.rfind("polls:", 0) == 0) l = l.substr(l.find(' ') + 1);
       t.push_back(l);
     }
     return t;
@@ -296,6 +322,242 @@ TEST_F(Window, RecordedSessionReplaysToTheWindowsScreen) {
   EXPECT_EQ(showing(replay(recording)), "");
   leave();
   EXPECT_EQ(tokens(readfile(dir + "/session.txt")).back(), "y");
+}
+
+// A printing session recorded in the window replays exactly: keys typed at the title page, at every
+// prompt, while a monochrome and a grey dump run (which the dump reads and drops) and after each dump
+// ends (which the crosshair takes) go to the same keyboard call in the replay, so the screen, the
+// files and the printer bytes are the window's.
+TEST_F(Window, RecordedPrintingSessionReplaysExactly) {
+  open({"--record", "session.txt", "--lpt1", "live.prn"});
+  auto dumped = [&](int n) {  // n dumps complete: each ends with a form feed
+    return xtest::until([&] {
+      const std::string b = readfile(dir + "/live.prn");
+      return std::count(b.begin(), b.end(), '\x0C') >= n && b.back() == '\x0C';
+    }, 60);
+  };
+  auto burst = [&](const std::vector<std::string>& keys) {  // typed as fast as X takes them
+    std::vector<std::string> args = {"key", "--delay", "0"};
+    args.insert(args.end(), keys.begin(), keys.end());
+    ASSERT_EQ(x.xdotool(args), 0);
+  };
+  burst({"space", "Right", "Right"});
+  press({{"p", ""}, {"1", ""}, {"Return", ""}, {"Return", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""},
+         {"Up", ""}, {"Return", ""}, {"1", ""}, {"2", ""}, {"Return", ""}, {"s", ""}, {"5", ""}, {"Return", ""},
+         {"F3", ""}, {"3", ""}, {"Return", ""}});
+  burst({"F9", "n", "Right", "Right", "Down", "Right"});
+  ASSERT_TRUE(dumped(1)) << "the monochrome dump never ended";
+  press({{"Right", ""}, {"Right", ""}, {"Right", ""}, {"Right", ""}, {"Right", ""}});
+  burst({"F9", "y", "Left", "Up", "Left"});
+  ASSERT_TRUE(dumped(2)) << "the grey dump never ended";
+  press({{"Up", ""}, {"Up", ""}, {"F5", ""}, {"a", ""}, {"Return", ""}, {"F7", ""}, {"Return", ""}, {"Right", ""},
+         {"Return", ""}, {"b", ""}, {"Return", ""}, {"F10", ""}, {"n", ""}, {"Left", ""}});
+  std::string recording;
+  ASSERT_TRUE(xtest::until([&] { return tokens(recording = readfile(dir + "/session.txt")).back() == "Left" &&
+                                        tokens(recording).size() >= 50; }, 30))
+      << recording;
+  EXPECT_NE(recording.find("polls:"), std::string::npos) << "the dumps' polls are counted:\n" << recording;
+
+  const std::string again = dir + "/again";
+  std::filesystem::create_directory(again);
+  writefile(dir + "/session.script", recording);
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--dir", again, "--raw", dir + "/replay.raw", "--lpt1", again + "/replay.prn",
+                        dir + "/session.script"}, {}, 60, &out, &errors), 0) << errors;
+  const std::string raw = readfile(dir + "/replay.raw");
+  EXPECT_EQ(showing(std::vector<std::uint8_t>(raw.begin(), raw.end())), "");
+  leave();
+  EXPECT_EQ(harness::bytediff(readfile(dir + "/live.prn"), readfile(again + "/replay.prn")), "") << "printer bytes";
+  for (const char* file : {"tintora.cnf", "a.pcs", "b.cat"})
+    EXPECT_EQ(harness::bytediff(readfile(dir + "/" + file), readfile(again + "/" + file)), "") << file;
+}
+
+// Ctrl+Z takes back the last step and Ctrl+Y or Ctrl+Shift+Z brings it back, as Undo and Redo do
+// in a script; at a prompt they are ignored; the recording holds them and replays to the same screen.
+TEST_F(Window, UndoAndRedoTakeStepsBackAndBringThemBack) {
+  open({"--record", "session.txt"});
+  const std::string line = "Space Enter Right Right Right Enter 4 Enter";
+  const std::string fill = " Up Up F3 2 Enter";
+  press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""},
+         {"Return", ""}, {"Up", ""}, {"Up", ""}, {"F3", ""}, {"2", ""}, {"Return", ""}, {"Down", ""}});
+  ASSERT_EQ(showing(replay(line + fill + " Down")), "");
+  press({{"ctrl+z", ""}});
+  EXPECT_EQ(showing(replay(line)), "") << "Ctrl+Z";
+  press({{"ctrl+y", ""}});
+  EXPECT_EQ(showing(replay(line + fill)), "") << "Ctrl+Y";
+  press({{"ctrl+z", ""}, {"ctrl+shift+z", ""}});
+  EXPECT_EQ(showing(replay(line + fill)), "") << "Ctrl+Shift+Z";
+  press({{"ctrl+z", ""}, {"ctrl+z", ""}, {"ctrl+z", ""}});
+  EXPECT_EQ(showing(replay("Space")), "") << "back to the start, and no further";
+  press({{"ctrl+y", ""}, {"Return", ""}, {"Left", ""}, {"Return", ""}, {"ctrl+z", ""}, {"5", ""}, {"Return", ""}});
+  EXPECT_EQ(showing(replay(line + " Enter Left Enter 5 Enter")), "") << "at the colour prompt Ctrl+Z does nothing";
+  const std::string recording = readfile(dir + "/session.txt");
+  EXPECT_NE(recording.find("Undo"), std::string::npos) << recording;
+  EXPECT_NE(recording.find("Redo"), std::string::npos) << recording;
+  EXPECT_EQ(showing(replay(recording)), "") << "the recording replays to the window's screen:\n" << recording;
+  leave();
+}
+
+// A window killed in the middle of a session is asked about at the next start: Yes brings the screen
+// back pixel for pixel and goes on from there; No keeps the session as a script that replays to it.
+// A clean end leaves no journal.
+TEST_F(Window, KilledWindowIsBroughtBackOrKeptAsAScript) {
+  const std::string keys = "Space Enter Right Right Right Enter 4 Enter Up Up F3 2 Enter Right F4 \"9\" Enter n H i Esc";
+  const std::vector<key> typed = {{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Right", ""},
+                                  {"Return", ""}, {"4", ""}, {"Return", ""}, {"Up", ""}, {"Up", ""}, {"F3", ""},
+                                  {"2", ""}, {"Return", ""}, {"Right", ""}, {"F4", ""}, {"9", ""}, {"Return", ""},
+                                  {"n", ""}, {"H", ""}, {"i", ""}, {"Escape", ""}};
+  const std::vector<std::uint8_t> want = replay(keys);
+  for (const char* answer : {"Return", "Escape"}) {
+    open();
+    press(typed);
+    ASSERT_EQ(showing(want), "");
+    tintora.kill();
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20)) << "the killed window stayed";
+    open({}, {}, "Tintora", true);
+    ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+    press({{answer, ""}});
+    // After No the window's title says where the old session went.
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() < 2 || !tintora.running(); }, 20))
+        << "the question stayed; stderr: " << err();
+    if (std::string(answer) == "Return") {
+      EXPECT_EQ(showing(want), "") << "Yes brings the screen back";
+      press({{"Down", ""}});
+      EXPECT_EQ(showing(replay(keys + " Down")), "") << "and the session goes on";
+      leave();
+    } else {
+      std::string kept;
+      ASSERT_TRUE(xtest::until([&] {
+        for (const auto& e : std::filesystem::directory_iterator(state() + "/tintora"))
+          if (e.path().filename().string().rfind("recovered-", 0) == 0) kept = e.path().string();
+        return !kept.empty();
+      }, 20)) << "no recovered script beside the journals";
+      EXPECT_NE(err().find(kept), std::string::npos) << "it says where: " << err();
+      press({{"space", ""}});
+      EXPECT_EQ(showing(replay("Space")), "") << "a new session, the old one not brought back";
+      std::string out, errors;
+      ASSERT_EQ(xtest::run({REPLAY, "--dir", dir, "--raw", dir + "/kept.raw", kept}, {}, 60, &out, &errors), 0) << errors;
+      const std::string raw = readfile(dir + "/kept.raw");
+      EXPECT_EQ(harness::diff(want, std::vector<std::uint8_t>(raw.begin(), raw.end())), "") << "the script replays it";
+      leave();
+    }
+    std::size_t journals = 0;
+    for (const auto& e : std::filesystem::directory_iterator(state() + "/tintora"))
+      journals += e.path().extension() == ".journal";
+    EXPECT_EQ(journals, 0u) << "the clean end took its journal with it";
+  }
+}
+
+// The journals in the state folder, by name.
+std::vector<std::string> journals(const std::string& folder, const std::string& prefix = "session-") {
+  std::vector<std::string> found;
+  if (std::filesystem::is_directory(folder))
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path().string());
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A journal damaged after its first step is brought back up to the damage, and says so.
+TEST_F(Window, DamagedJournalIsBroughtBackUpToTheDamage) {
+  open();
+  press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""},
+         {"Up", ""}, {"F3", ""}, {"2", ""}, {"Return", ""}});
+  const std::string line = "Space Enter Right Right Enter 4 Enter";
+  ASSERT_EQ(showing(replay(line + " Up F3 2 Enter")), "");
+  tintora.kill();
+  ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20));
+  const std::vector<std::string> found = journals(state() + "/tintora");
+  ASSERT_EQ(found.size(), 1u);
+  std::string text = readfile(found[0]);
+  const std::size_t first = text.find("#= mark\n"), second = text.find("#= mark\n", first + 1);
+  ASSERT_NE(second, std::string::npos) << text;
+  text.insert(second + 8, "#= nonsense\n");
+  writefile(found[0], text);
+  open({}, {}, "Tintora", true);
+  ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+  press({{"Return", ""}});
+  EXPECT_EQ(showing(replay(line)), "") << "the line, not the fill after the damage";
+  EXPECT_NE(err().find("damaged"), std::string::npos) << err();
+  const std::string said = err().substr(9, err().size() - 10);  // without "tintora: " and the line end
+  const std::string title = x.title(window);
+  EXPECT_EQ(title.substr(title.size() - std::min(title.size(), said.size())), said) << "the title says so too";
+  leave();
+}
+
+// Two windows at once keep a journal each; the next start asks about the newest one, the start
+// after that about the older one, and neither is overwritten.
+TEST_F(Window, TwoWindowsKeepTheirOwnJournals) {
+  open();
+  const std::string first = window;
+  xtest::child other;
+  {
+    std::vector<std::string> env = x.env();
+    env.push_back("XDG_STATE_HOME=" + state());
+    ASSERT_TRUE(other.start({TINTORA}, env, dir, "", dir + "/stderr2"));
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() == 2; }, 30));
+  }
+  std::string second;
+  for (const std::string& w : x.windows("Tintora"))
+    if (w != first) second = w;
+  window = second;  // on top of the first
+  drawn();
+  auto typein = [&](const std::string& w, const std::vector<key>& keys) {
+    ASSERT_EQ(x.xdotool({"windowfocus", "--sync", w}), 0);
+    press(keys);
+  };
+  typein(first, {{"space", ""}, {"Return", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""}});
+  ASSERT_TRUE(xtest::until([&] { return journals(state() + "/tintora").size() == 2; }, 20));
+  usleep(200000);
+  typein(second, {{"space", ""}, {"F3", ""}, {"5", ""}, {"Return", ""}});
+  const std::vector<std::uint8_t> older = replay("Space Enter Right Enter 4 Enter"), newer = replay("Space F3 5 Enter");
+  window = second;
+  ASSERT_EQ(showing(newer), "");
+  window = first;
+  ASSERT_EQ(x.xdotool({"windowraise", first}), 0);  // the two lie one over the other
+  ASSERT_EQ(showing(older), "");
+  tintora.kill();
+  other.kill();
+  ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20));
+
+  open({}, {}, "Tintora", true);
+  ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+  press({{"Return", ""}});
+  EXPECT_EQ(showing(newer), "") << "the newest journal is brought back";
+  leave();
+  open({}, {}, "Tintora", true);
+  ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+  press({{"Escape", ""}});
+  ASSERT_TRUE(xtest::until([&] { return journals(state() + "/tintora", "recovered-").size() == 1; }, 20));
+  std::string out, errors;
+  const std::string kept = journals(state() + "/tintora", "recovered-")[0];
+  ASSERT_EQ(xtest::run({REPLAY, "--dir", dir, "--raw", dir + "/kept.raw", kept}, {}, 60, &out, &errors), 0) << errors;
+  const std::string raw = readfile(dir + "/kept.raw");
+  EXPECT_EQ(harness::diff(older, std::vector<std::uint8_t>(raw.begin(), raw.end())), "") << "the older one is kept";
+  press({{"space", ""}});
+  leave();
+  EXPECT_EQ(journals(state() + "/tintora").size(), 0u);
+}
+
+// A journal folder that cannot be made, and a recording that cannot be written, are said once on
+// standard error and in the title; the session goes on.
+TEST_F(Window, FilesThatCannotBeWrittenAreSaidAndTheSessionGoesOn) {
+  writefile(dir + "/notafolder", "");
+  const std::string journal = "cannot make the journal folder " + dir + "/notafolder/tintora: Not a directory; "
+                              "the session goes on without a journal";
+  const std::string record = "cannot write /dev/full: No space left on device; the session goes on without it";
+  struct Case {
+    std::vector<std::string> options;
+    std::string state, says;
+  };
+  for (const Case& c : {Case{{}, dir + "/notafolder", journal}, Case{{"--record", "/dev/full"}, state(), record}}) {
+    statehome = c.state;
+    open(c.options, {}, "Tintora - " + c.says);
+    EXPECT_EQ(err(), "tintora: " + c.says + "\n");
+    press({{"space", ""}, {"Right", ""}});
+    EXPECT_EQ(showing(replay("Space Right")), "");
+    leave();
+  }
 }
 
 // F12 and Ctrl+F5 write the screen to tintora-001.png, tintora-002.png; F11 and Alt+Enter switch full
