@@ -172,7 +172,9 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
     long times = 1;
     if (!word.empty() && !number(std::string(word.substr(1)), 1000000, times))
       return fail("repetition needs *N with N a number up to 1000000: " + quote(word));
-    const std::size_t each = string ? chars.size() : 1;
+    // Undo and Redo repeat as items of their own and hold no key.
+    const bool onekey = one.what == item::key || one.what == item::ext;
+    const std::size_t each = string ? chars.size() : onekey ? 1 : 0;
     if (each * static_cast<std::size_t>(times) > KEYLIMIT - items.keys) return fail(toomany());
     const std::size_t from = items.end();
     if (!string) items.add(one);
