@@ -158,7 +158,7 @@ BENCHMARK(BM_UndoLastStepOf100000Keys_Baseline)->Unit(benchmark::kMillisecond)->
 void BM_SessionWithJournalFile(benchmark::State& state) {
   session();
   const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  journal::writeto(fd, "/dev/null", true);
+  journal::writeto(fd, "/dev/null");
   for (auto _ : state) {
     machine();
     std::string problem;

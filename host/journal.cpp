@@ -127,7 +127,6 @@ constexpr std::array<const char*, 7> servicenames = {"open", "pdef", "create", "
 struct sink {
   int fd;
   std::string name;
-  bool answers;
   bool failed = false;
 };
 
@@ -179,8 +178,8 @@ void put(sink& k, const std::string& text) {
   }
 }
 
-void putall(const std::string& keys, const std::string& answers) {
-  for (sink& k : sinks) put(k, k.answers ? answers : keys);
+void putall(const std::string& text) {
+  for (sink& k : sinks) put(k, text);
   if (syncfd >= 0) sync();
 }
 
@@ -210,23 +209,17 @@ std::string answerline(const event& e) {
   return line + "\n";
 }
 
-// Writes what the sinks have not had yet: the keys to every sink, the answers and the step marks to
-// the journals.
+// Writes what the journals have not had yet: keys, answers and the marks where steps ended.
 void flush() {
-  std::string keys, answers;
+  std::string text;
   const std::vector<event>& tape = now.tape;
   for (std::size_t i = written; i <= tape.size(); i++) {
-    for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++) answers += "#= mark\n";
+    for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++) text += "#= mark\n";
     if (i == tape.size()) break;
-    if (tape[i].key) {
-      keys += keyline(tape[i]);
-      answers += keyline(tape[i]);
-    } else {
-      answers += answerline(tape[i]);
-    }
+    text += tape[i].key ? keyline(tape[i]) : answerline(tape[i]);
   }
   written = tape.size();
-  if (!keys.empty() || !answers.empty()) putall(keys, answers);
+  if (!text.empty()) putall(text);
 }
 
 // --- Steps -----------------------------------------------------------------------------------------
@@ -648,7 +641,7 @@ bool undo() {
   dropcheckpoints(now.tape.size());
   written = now.tape.size();
   markswritten = now.marks.size();
-  putall("Undo\n", "Undo\n");
+  putall("Undo\n");
   turned = 1;
   throw again();
 }
@@ -661,18 +654,15 @@ bool redo() {
   dropcheckpoints(cut);
   written = now.tape.size();
   markswritten = now.marks.size();
-  putall("Redo\n", "Redo\n");
+  putall("Redo\n");
   turned = 2;
   throw again();
 }
 
-void writeto(int fd, const std::string& name, bool answers) {
-  sinks.push_back({fd, name, answers});
-  std::string head = "# A Tintora session recorded by tintora --record; play it back with tintora-replay.\n";
-  if (answers)
-    head = "# A Tintora session journal: the keys (play them back with tintora-replay), the steps and what\n"
-           "# the disk and the printers answered (#= lines, for bringing the session back).\n";
-  put(sinks.back(), head);
+void writeto(int fd, const std::string& name) {
+  sinks.push_back({fd, name});
+  put(sinks.back(), "# A Tintora session journal: the keys (play them back with tintora-replay), the steps and what\n"
+                    "# the disk and the printers answered (#= lines, for bringing the session back).\n");
 }
 
 bool keep(std::string& error) {
@@ -695,7 +685,7 @@ bool keep(std::string& error) {
   flock(ownfd, LOCK_EX | LOCK_NB);  // a journal still locked belongs to a window that is still open
   written = 0;
   markswritten = 0;
-  writeto(ownfd, ownpath, true);
+  writeto(ownfd, ownpath);
   syncfd = ownfd;
   std::thread(syncer).detach();
   flush();  // a session brought back starts its new journal with all of the old one

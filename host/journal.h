@@ -35,16 +35,16 @@ extern void (*undone)(bool redo);
 // reads (the window shows it in its title, both front ends on standard error), once per trouble.
 extern void (*trouble)(const std::string& text);
 
-// Writes the session from now on to fd as a script for tintora-replay: the keys with their waits and
-// counts of empty polls, Undo and Redo; with answers, also the points where steps ended and the
-// answers of the disk and printers as comments, so that the session can be brought back from it.
-// Every key is written at once, so whatever ends the session, the file holds every key before it.
-// name is the file's name for messages.
-void writeto(int fd, const std::string& name, bool answers);
+// Writes the session from now on to fd as a journal: a script for tintora-replay (the keys with their
+// waits and counts of empty polls, Undo and Redo) with the points where steps ended and the answers
+// of the disk and the printers as comments, so that the session can be brought back from it. Every
+// key is written at once, so whatever ends the session, the file holds every key before it. name is
+// the file's name for messages.
+void writeto(int fd, const std::string& name);
 
 // The journal file of the window: a new file in $XDG_STATE_HOME/tintora (by default
-// ~/.local/state/tintora), named by the time and the process, written with answers. False with a
-// reason when it cannot be made; the session goes on without one.
+// ~/.local/state/tintora), named by the time and the process. False with a reason when it cannot be
+// made; the session goes on without one.
 bool keep(std::string& error);
 // Called at the program's clean end: the journal file goes.
 void finish();
