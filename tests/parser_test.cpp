@@ -120,6 +120,7 @@ TEST(ScriptForms, KeysNamesCharactersStringsCodesAndRepeats) {
       {"NamesIgnoreCase", "space right RIGHT rIgHt up DOWN pgup PGDN home END", "row 31\ncolumn 1\nt 10\n", "Welcome"},
       {"ExtendedByNumber", "Space ext:77*3", "row 31\ncolumn 1\nt 10\n", "Welcome"},
       {"RepeatOnANamedKey", "Space Right*3 Up*2", "row 31\ncolumn 21\nt 10\n", "Welcome"},
+      {"LongRepeatsEveryTime", "Space Right*13 ext:75*5 \"\"*9 Up*11", "row 81\ncolumn 111\nt 10\n", "Welcome"},
       {"CodeInDecimal", "Space code:13", "row 1\ncolumn 1\nt 10\n", "Plot first point at 1 1"},
       {"CodeInHex", "Space code:0x0D", "row 1\ncolumn 1\nt 10\n", "Plot first point at 1 1"},
       {"CharactersAreTheirCodes", "Space s 7 Enter Right", "row 8\ncolumn 1\nt 7\n", "Line mode"},
