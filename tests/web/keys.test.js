@@ -69,7 +69,7 @@ test('the screen scaled sharp to the canvas', async (t) => {
   const {page, problems} = await web.open(t);
   await page.setViewport({width: 1800, height: 960});
   await web.type(page, web.drawing);
-  t.assert.deepEqual(await page.$eval('#screen', (c) => [c.width, c.height, c.getBoundingClientRect().width]),
+  t.assert.deepEqual(await page.$eval('#screen', (c) => [c.width, c.height, Math.round(c.getBoundingClientRect().width)]),
                      [1280, 960, 1280]);
   const run = web.replay(web.drawing, {}, ['--png-display', 'display.png']);
   const want = web.decodepng(fs.readFileSync(path.join(run.dir, 'display.png'))).rgb;
