@@ -55,8 +55,8 @@ function watch(FS) {
   wrap('write', ([stream]) => inside(stream.path || ''));
   wrap('rename', ([from, to]) => inside(from) || inside(to));
   wrap('unlink', ([path]) => inside(path));
-  wrap('truncate', ([path]) => typeof path !== 'string' || inside(path));
-  wrap('ftruncate', () => true);
+  wrap('truncate', ([path]) => inside(typeof path === 'string' ? path : FS.getPath(path)));  // a name or a node
+  wrap('ftruncate', ([fd]) => inside(FS.getStream(fd)?.path || ''));
 }
 
 function names() {
