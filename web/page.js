@@ -5,8 +5,9 @@
 
 const folder = '/tintora';  // the program's current directory, kept in IndexedDB
 const $ = (id) => document.getElementById(id);
-const screen = $('screen');
+const screen = $('screen');              // the screen as shown: scaled as the window scales it
 const context = screen.getContext('2d');
+const ega = $('ega').getContext('2d');    // the screen as the program drew it, 640 x 350, unseen
 let tintora = null;   // the running module, from its first hook on
 let wake = null;      // ends the pause the program is in, when a key may end it
 let dirty = false;    // the folder changed since it was last written back
@@ -54,8 +55,8 @@ function watch(FS) {
   wrap('write', ([stream]) => inside(stream.path || ''));
   wrap('rename', ([from, to]) => inside(from) || inside(to));
   wrap('unlink', ([path]) => inside(path));
-  wrap('truncate', ([path]) => typeof path !== 'string' || inside(path));
-  wrap('ftruncate', () => true);
+  wrap('truncate', ([path]) => inside(typeof path === 'string' ? path : FS.getPath(path)));  // a name or a node
+  wrap('ftruncate', ([fd]) => inside(FS.getStream(fd)?.path || ''));
 }
 
 function names() {
@@ -139,8 +140,10 @@ function session() {
 
 // The hooks the program calls.
 const page = {
-  show(rgba, w, h) {
-    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+  show(rgba, w, h, view, vw, vh) {
+    ega.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+    if (screen.width !== vw || screen.height !== vh) Object.assign(screen, {width: vw, height: vh});
+    context.putImageData(new ImageData(new Uint8ClampedArray(view), vw, vh), 0, 0);
     document.body.dataset.shown = 'yes';
   },
 
@@ -165,7 +168,9 @@ const page = {
   },
 
   state(state) {
+    const starting = !['running', 'waiting'].includes(document.body.dataset.state);
     document.body.dataset.state = state;
+    if (starting) resized();
     if (state === 'waiting') document.body.dataset.read = taken;
   },
 
@@ -236,7 +241,16 @@ function mount(module) {
   });
 }
 
+// The canvas holds one pixel for each of the device's under its box, so the browser shows it as the
+// module scaled it, with no scaling of its own.
+function resized() {
+  if (!tintora || !['running', 'waiting'].includes(document.body.dataset.state)) return;
+  const box = screen.getBoundingClientRect();
+  tintora._web_view(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
+}
+
 document.addEventListener('keydown', keydown);
+new ResizeObserver(resized).observe(screen);
 $('upload').addEventListener('change', async (e) => {
   await upload([...e.target.files]);
   e.target.value = '';

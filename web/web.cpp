@@ -14,6 +14,7 @@
 #include <vector>
 #include "host/png.h"
 #include "host/record.h"
+#include "host/scale.h"
 #include "loop/loop.h"
 #include "pc/machine.h"
 #include "preview/escp.h"
@@ -23,8 +24,11 @@
 // The page's hooks. A pause of -1 ms lasts until a key; keyends lets a key end any pause.
 EM_ASYNC_JS(void, page_pause, (int ms, int keyends), { await Module.page.pause(ms, keyends); });
 EM_ASYNC_JS(void, page_store, (), { await Module.page.store(); });
-EM_JS(void, page_show, (const void* rgba, int w, int h),
-      { Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h); });
+// The screen twice, RGBA: as the program drew it (w x h) and scaled for the page's canvas (vw x vh).
+EM_JS(void, page_show, (const void* rgba, int w, int h, const void* view, int vw, int vh), {
+  Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h,
+                   new Uint8ClampedArray(HEAPU8.buffer, view, vw * vh * 4), vw, vh);
+});
 EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(state)); });
 EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
 // A PNG download: w x h one-byte colour indexes, and the facts of the file (see pngfacts below).
@@ -76,20 +80,39 @@ void feed() {
   }
 }
 
-// Shows the screen if it changed since it was last shown.
-void show() {
-  static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{}, last{};
+std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> last{};  // the screen last shown
+bool drawn = false;                                          // last holds it
+int vieww = 0, viewh = 0;                // the page's canvas in device pixels, 0 until the page tells
+std::vector<scale::tap> across, down;    // its columns and rows over the EGA's
+std::vector<std::uint32_t> lines, view;  // every EGA row scaled across; the canvas
+
+// Shows the screen if it changed since it was last shown, or whatever it is when again is set.
+void show(bool again = false) {
+  static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
   static std::array<std::uint32_t, pc::SCREENW * pc::SCREENH> rgba{};
-  static bool drawn = false;
   pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
-  if (drawn && screen == last) return;
+  if (drawn && screen == last && !again) return;
   last = screen;
   drawn = true;
   for (std::size_t i = 0; i < screen.size(); i++) {
     const std::uint32_t c = pc::palette[screen[i]];
     rgba[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);  // R, G, B, A in memory order
   }
-  page_show(rgba.data(), pc::SCREENW, pc::SCREENH);
+  const auto w = static_cast<std::size_t>(vieww);
+  for (std::size_t y = 0; y < pc::SCREENH; y++)
+    for (std::size_t x = 0; x < w; x++) {
+      const scale::tap t = across[x];
+      const std::uint32_t* a = &rgba[y * pc::SCREENW + static_cast<std::size_t>(t.first)];
+      lines[y * w + x] = t.w == 256 || t.first + 1 >= pc::SCREENW ? a[0] : scale::mix(a[0], a[1], static_cast<std::uint32_t>(t.w));
+    }
+  for (std::size_t y = 0; y < static_cast<std::size_t>(viewh); y++) {
+    const scale::tap t = down[y];
+    const std::uint32_t* a = &lines[static_cast<std::size_t>(t.first) * w];
+    const bool blended = t.w < 256 && t.first + 1 < pc::SCREENH;
+    for (std::size_t x = 0; x < w; x++)
+      view[y * w + x] = blended ? scale::mix(a[x], a[x + w], static_cast<std::uint32_t>(t.w)) : a[x];
+  }
+  page_show(rgba.data(), pc::SCREENW, pc::SCREENH, view.data(), vieww, viewh);
 }
 
 long filesize(const std::string& path) {
@@ -197,6 +220,18 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void web_changed() {
   pc::closeprinters();  // a printer file removed from the page is made anew by the next dump
   for (int i = 0; i < 3; i++) web::printed[i] = web::filesize(pc::lptpath[i]);
+}
+
+// The canvas is w x h device pixels now (the page's layout, a full screen): the screen is scaled to it.
+EMSCRIPTEN_KEEPALIVE void web_view(int w, int h) {
+  using namespace web;
+  vieww = std::clamp(w, 1, 8192);
+  viewh = std::clamp(h, 1, 8192);
+  across = scale::taps(vieww, pc::SCREENW);
+  down = scale::taps(viewh, pc::SCREENH);
+  lines.assign(static_cast<std::size_t>(vieww) * pc::SCREENH, 0);
+  view.assign(static_cast<std::size_t>(vieww) * static_cast<std::size_t>(viewh), 0);
+  show(true);
 }
 
 // The screenshot button.

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <vector>
+#include "host/scale.h"
 #include "window/window.h"
 
 namespace window {
@@ -39,35 +40,13 @@ int width = 0, height = 0;          // of the window in pixels, at the last pres
 SDL_Rect pic{};                     // where the picture lies in it
 std::array<std::uint32_t, 16> colour{};  // the palette in the pixel format of the road
 
-// One step of the scale along an axis: output pixel i takes EGA pixel first with weight w/256 and the
-// next one with the rest.
-struct tap {
-  int first;
-  int w;
-};
+using scale::mix;
+using scale::tap;
+using scale::taps;
+
 std::vector<tap> across, down;            // for each column and row of the picture
 std::vector<std::uint32_t> lines;         // every EGA row scaled across, pic.w pixels each
 screen last{};                            // the screen last shown
-
-std::vector<tap> taps(int out, int in) {
-  std::vector<tap> t(static_cast<std::size_t>(std::max(out, 0)));
-  for (int i = 0; i < out; i++) {
-    const long first = static_cast<long>(i) * in / out;
-    // The share of output pixel [i, i + 1) that EGA pixel first covers, in 256ths: its right edge lies
-    // at (first + 1) * out / in output pixels.
-    const long covered = ((first + 1) * out - static_cast<long>(i) * in) * 256 / in;
-    t[static_cast<std::size_t>(i)] = {static_cast<int>(first), static_cast<int>(std::clamp(covered, 1L, 256L))};
-  }
-  return t;
-}
-
-// Each of the four bytes of a and b mixed, a by w/256.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-  const std::uint32_t v = 256 - w;
-  const std::uint32_t rb = ((a & 0x00FF00FFu) * w + (b & 0x00FF00FFu) * v) >> 8 & 0x00FF00FFu;
-  const std::uint32_t ga = (((a >> 8) & 0x00FF00FFu) * w + ((b >> 8) & 0x00FF00FFu) * v) & 0xFF00FF00u;
-  return rb | ga;
-}
 
 void scaleline(const std::uint8_t* eg, std::uint32_t* out) {
   for (int x = 0; x < pic.w; x++) {

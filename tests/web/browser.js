@@ -107,8 +107,8 @@ async function type(page, text) {
   await settled(page);
 }
 
-// A canvas of the page (the screen unless another is named) as RGB bytes, row by row.
-async function canvas(page, selector = '#screen') {
+// A canvas of the page (the screen as the program drew it unless another is named) as RGB bytes.
+async function canvas(page, selector = '#ega') {
   const base64 = await page.evaluate((selector) => {
     const c = document.querySelector(selector);
     const rgba = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
@@ -119,7 +119,8 @@ async function canvas(page, selector = '#screen') {
   return Buffer.from(base64, 'base64');
 }
 
-// A palette PNG as its size, colours, one index a pixel, and its pHYs chunk.
+// A palette or RGB PNG of 8 bits or fewer a sample as its size, colours, one index a pixel (palette)
+// or its RGB bytes (png.rgb), and its pHYs chunk.
 function decodepng(bytes) {
   assert.deepEqual([...bytes.subarray(0, 8)], [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A], 'not a PNG');
   const png = {palette: [], phys: null};
@@ -134,9 +135,10 @@ function decodepng(bytes) {
     if (type === 'IDAT') idat.push(data);
     at += 12 + length;
   }
-  assert.equal(png.kind, 3, 'not a palette PNG');
+  assert.ok(png.kind === 3 || (png.kind === 2 && png.depth === 8), 'not a palette or 8-bit RGB PNG');
+  const step = png.kind === 2 ? 3 : 1;  // bytes from a byte to the one it is filtered against
   const raw = zlib.inflateSync(Buffer.concat(idat));
-  const stride = Math.ceil(png.w * png.depth / 8);
+  const stride = Math.ceil(png.w * png.depth * step / 8);
   const rows = Buffer.alloc(stride * png.h);
   for (let y = 0; y < png.h; y++) {
     const filter = raw[y * (stride + 1)];
@@ -144,11 +146,15 @@ function decodepng(bytes) {
     const out = rows.subarray(y * stride, (y + 1) * stride);
     const up = y ? rows.subarray((y - 1) * stride, y * stride) : Buffer.alloc(stride);
     for (let i = 0; i < stride; i++) {
-      const a = i ? out[i - 1] : 0, b = up[i], c = i ? up[i - 1] : 0;
+      const a = i >= step ? out[i - step] : 0, b = up[i], c = i >= step ? up[i - step] : 0;
       const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
       const predict = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
       out[i] = (line[i] + predict) & 0xFF;
     }
+  }
+  if (png.kind === 2) {
+    png.rgb = rows;
+    return png;
   }
   png.indexes = Buffer.alloc(png.w * png.h);
   for (let y = 0; y < png.h; y++)

@@ -36,3 +36,24 @@ test('upload and download round trip', async (t) => {
   web.samebytes(await web.download(downloads, 'CASTLE.PCS'), castle, 'CASTLE.PCS downloaded');
   t.assert.deepEqual(problems, []);
 });
+
+// The folder is written back to the browser's storage when a file was written, not at every key.
+test('storage is written when a file is', async (t) => {
+  const {page, problems} = await web.open(t);
+  await page.evaluate(() => {
+    window.writes = 0;
+    const sync = tintora.FS.syncfs;
+    tintora.FS.syncfs = function (populate, ...rest) {
+      if (populate === false) window.writes++;
+      return sync.call(this, populate, ...rest);
+    };
+  });
+  await web.type(page, 'Space Right*20 Enter Down*9 Enter "12" Enter');
+  t.assert.equal(await page.evaluate(() => window.writes), 0, 'keys that write no file');
+  await web.type(page, 'F5 "kept" Enter');
+  t.assert.equal(await page.evaluate(() => window.writes), 1, 'a save');
+  await web.type(page, 'Left*5 Up*5');
+  t.assert.equal(await page.evaluate(() => window.writes), 1, 'keys after the save');
+  t.assert.deepEqual(await listed(page), ['kept.pcs']);
+  t.assert.deepEqual(problems, []);
+});

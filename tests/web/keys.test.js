@@ -3,6 +3,8 @@
 // and none of them reaches the browser. The screen is shown at the monitor's 4:3, centred.
 'use strict';
 const test = require('node:test');
+const fs = require('node:fs');
+const path = require('node:path');
 const web = require('./browser.js');
 
 test('F5, F11 and Backspace never act on the browser', async (t) => {
@@ -57,5 +59,24 @@ test('a burst of keys beyond the ring', async (t) => {
   await web.type(page, 'Enter "11" Enter');
   const want = web.replay('Space s 1 Enter Enter Right*150 Down*150 Enter "11" Enter').screen;
   web.samescreen(await web.canvas(page), web.pngrgb(web.decodepng(want)), 'the canvas after the burst');
+  t.assert.deepEqual(problems, []);
+});
+
+// The canvas has a pixel for each of the device's under it, and the screen is scaled into it sharp as
+// the window scales it: at 1280 x 960 it is the runner's picture of the monitor (--png-display), but
+// for the rounding of a blended row's colour, which the two make in different steps.
+test('the screen scaled sharp to the canvas', async (t) => {
+  const {page, problems} = await web.open(t);
+  await page.setViewport({width: 1800, height: 960});
+  await web.type(page, web.drawing);
+  t.assert.deepEqual(await page.$eval('#screen', (c) => [c.width, c.height, Math.round(c.getBoundingClientRect().width)]),
+                     [1280, 960, 1280]);
+  const run = web.replay(web.drawing, {}, ['--png-display', 'display.png']);
+  const want = web.decodepng(fs.readFileSync(path.join(run.dir, 'display.png'))).rgb;
+  const got = await web.canvas(page, '#screen');
+  t.assert.equal(got.length, want.length);
+  for (let i = 0; i < got.length; i++)
+    if (Math.abs(got[i] - want[i]) > 2)
+      t.assert.fail(`pixel (${Math.floor(i / 3) % 1280}, ${Math.floor(i / 3 / 1280)}): ${got[i]}, not ${want[i]}`);
   t.assert.deepEqual(problems, []);
 });
