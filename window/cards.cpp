@@ -28,11 +28,13 @@ constexpr const char* programkeys =
     "s   p       cursor speed; printer setup     the same\n"
     "Colours are 0-15 at the colour prompt; 0 is black and erases.";
 
-// The window's own keys, never seen by the program.
+// The window's own keys, never seen by the program. The help card holds 23 lines of at most 76
+// characters: with the frame, the whole 80 x 25 cell screen.
 constexpr const char* windowkeys =
     "F11, Alt+Enter      full screen, and back\n"
-    "F12, Ctrl+F5        screenshot tintora-NNN.png in the folder Tintora works in\n"
-    "Ctrl+Z, Ctrl+Y      take back the last step; bring it back (also Ctrl+Shift+Z)\n"
+    "F12, Ctrl+F5        screenshot tintora-NNN.png where Tintora works\n"
+    "Shift+F12           the same as the monitor showed it: tintora-NNN-4x3.png\n"
+    "Ctrl+Z, Ctrl+Y      undo the last step; bring it back (also Ctrl+Shift+Z)\n"
     "Shift+F1, Menu      a card of all the keys over the picture\n"
     "Close button        quits; asks first when the picture has unsaved changes";
 
@@ -85,8 +87,6 @@ layout arrange(card c, const std::string& lost) {
       l.lines.push_back(s);
       l.colours.push_back(ink);
     }
-    l.lines.push_back("");
-    l.colours.push_back(ink);
     l.lines.push_back("Any key closes this card.");
     l.colours.push_back(hint);
   } else {

@@ -35,8 +35,9 @@ void keydown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) togglefullscreen();
     return;
   }
+  // Shift+F12 too: the PC's code for it is one the program never reads.
   if (where == SDL_SCANCODE_F12 || (ctrl && where == SDL_SCANCODE_F5)) {
-    if (!key.repeat) screenshot();
+    if (!key.repeat) screenshot(where == SDL_SCANCODE_F12 && (key.keysym.mod & KMOD_SHIFT));
     return;
   }
   // The program reads no Shift+F1 (the PC's code for it is one it never looks at) and no menu key.

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include "host/display.h"
 #include "host/journal.h"
 #include "host/options.h"
 #include "host/png.h"
@@ -319,19 +320,20 @@ void togglefullscreen() {
 
 void helpcard() { answer(card::help); }
 
-void screenshot() {
+void screenshot(bool shown) {
   std::string name;
   struct stat st;
   for (int n = 1;; n++) {
     std::array<char, 32> b{};
-    std::snprintf(b.data(), b.size(), "tintora-%03d.png", n);
+    std::snprintf(b.data(), b.size(), shown ? "tintora-%03d-4x3.png" : "tintora-%03d.png", n);
     name = b.data();
     if (stat(name.c_str(), &st) != 0) break;
   }
   std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
   pc::screenshot(screen);
   std::string error;
-  if (png::writeindexed(name, screen.data(), pc::SCREENW, pc::SCREENH, error))
+  if (shown ? display::write(name, screen.data(), error)
+            : png::writeindexed(name, screen.data(), pc::SCREENW, pc::SCREENH, error))
     std::cout << "tintora: screenshot saved as " << name << std::endl;
   else
     std::cerr << "tintora: " << error << "\n";

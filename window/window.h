@@ -21,7 +21,9 @@ void typed(const char* utf8);
 
 // The window's own keys, never seen by the program.
 void togglefullscreen();  // F11, Alt+Enter
-void screenshot();        // F12, Ctrl+F5: tintora-NNN.png in the current directory
+// F12, Ctrl+F5: tintora-NNN.png in the current directory; Shift+F12 (shown): tintora-NNN-4x3.png,
+// the screen as the monitor showed it.
+void screenshot(bool shown);
 void helpcard();          // Shift+F1, the menu key: the keys on a card over the picture, until a key
 void takeback(bool forward);  // Ctrl+Z undo; Ctrl+Y, Ctrl+Shift+Z redo (only at a command loop's key wait)
 

@@ -595,6 +595,47 @@ TEST_F(Window, OwnKeysSaveScreenshotsAndNeverReachTheProgram) {
   leave();
 }
 
+// Shift+F12 writes the screen as the monitor showed it, 1280 x 960, to tintora-001-4x3.png,
+// tintora-002-4x3.png, pixel for pixel the runner's --png-display of the same keys; the program and
+// the recording never see the key.
+TEST_F(Window, ShiftF12SavesTheScreenAsTheMonitorShowedIt) {
+  open({"--record", "session.txt"});
+  press({{"space", "Space"}});
+  ASSERT_EQ(showing(replay("Space")), "");
+  press({{"shift+F12", ""}});
+  ASSERT_TRUE(xtest::until([&] { return access((dir + "/tintora-001-4x3.png").c_str(), F_OK) == 0; }, 20));
+  press({{"Right", "Right"}});
+  ASSERT_EQ(showing(replay("Space Right")), "");
+  press({{"shift+F12", ""}});
+  ASSERT_TRUE(xtest::until([&] { return access((dir + "/tintora-002-4x3.png").c_str(), F_OK) == 0; }, 20));
+  press({{"Right", "Right"}});
+  EXPECT_EQ(showing(replay("Space Right Right")), "") << "Shift+F12 reached the program";
+  EXPECT_EQ(tokens(readfile(dir + "/session.txt")), (std::vector<std::string>{"Space", "Right", "Right"}));
+  leave();
+
+  for (const auto& [name, keys] : {std::pair{"tintora-001-4x3.png", "Space"}, std::pair{"tintora-002-4x3.png", "Space Right"}}) {
+    SCOPED_TRACE(name);
+    writefile(dir + "/shown.txt", keys);
+    std::string out, errors;
+    ASSERT_EQ(xtest::run({REPLAY, "--png-display", dir + "/shown.png", dir + "/shown.txt"}, {}, 60, &out, &errors), 0)
+        << errors;
+    std::vector<std::uint8_t> got, want;
+    int w = 0, h = 0, ww = 0, wh = 0;
+    std::string error;
+    ASSERT_TRUE(png::readrgba(dir + "/" + name, got, w, h, error)) << error;
+    ASSERT_TRUE(png::readrgba(dir + "/shown.png", want, ww, wh, error)) << error;
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 960);
+    EXPECT_EQ(ww, w);
+    EXPECT_EQ(wh, h);
+    ASSERT_EQ(got.size(), want.size());
+    const auto at = std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+    EXPECT_EQ(at, static_cast<long>(got.size())) << "first differs at (" << at / 4 % 1280 << ", " << at / 4 / 1280 << ")";
+  }
+  EXPECT_EQ(access((dir + "/tintora-001.png").c_str(), F_OK), -1);
+  EXPECT_EQ(access((dir + "/tintora-003-4x3.png").c_str(), F_OK), -1);
+}
+
 // The 80 x 25 text cells of the picture on the X screen, read back through the program's glyphs: a
 // cell of blue paper and one other colour is the character whose glyph it shows, else '?'. Cards
 // the window draws over the picture are read this way.
@@ -1011,7 +1052,7 @@ TEST_F(Closing, HelpCardShowsTheKeysAndTheProgramSeesNone) {
     press({{k, ""}});
     const std::string words = card("Tintora keys");
     for (const char* line : {"F5 F6 save; load a picture NAME.pcs the same", "F11, Alt+Enter full screen, and back",
-                             "F12, Ctrl+F5 screenshot", "Shift+F1, Menu a card of all the keys over the picture", "Any key closes this card."})
+                             "F12, Ctrl+F5 screenshot", "Shift+F12 the same as the monitor showed it", "Shift+F1, Menu a card of all the keys over the picture", "Any key closes this card."})
       EXPECT_NE(words.find(line), std::string::npos) << line << " is not on the card:\n" << words;
     press({{"Right", ""}});
     EXPECT_EQ(showing(want), "") << "the card stayed, or the key that closed it reached the program";
@@ -1130,7 +1171,7 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
   EXPECT_EQ(xtest::run({TINTORA, "--help"}, {"DISPLAY="}, 20, &out, &err), 0);
   for (const char* option : {"--lpt1 FILE", "--lpt2 FILE", "--lpt3 FILE", "--record FILE", "--help", "--version"})
     EXPECT_NE(out.find(option), std::string::npos) << option << " is missing from:\n" << out;
-  for (const char* key : {"F11, Alt+Enter", "F12, Ctrl+F5", "Shift+F1, Menu"})
+  for (const char* key : {"F11, Alt+Enter", "F12, Ctrl+F5", "Shift+F12", "Shift+F1, Menu"})
     EXPECT_NE(out.find(key), std::string::npos) << key << " is missing from:\n" << out;
   EXPECT_EQ(xtest::run({TINTORA, "--colour"}, {"DISPLAY="}, 20, &out, &err), 2);
   EXPECT_EQ(err, "tintora: unknown option --colour (try 'tintora --help')\n");
