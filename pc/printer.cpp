@@ -46,6 +46,11 @@ struct sink {
   // more than it has room for, so that a pipe that is not read is found full with nothing held.
   std::size_t limit = 0;
   std::size_t size = 0;  // what a pipe holds when full; 0 when not known
+  // A pipe keeps its bytes in pages, and a write that does not fit whole in the page being filled
+  // starts a new one, leaving the rest of that page unused; writes end at page edges so that a pipe
+  // that is not read fills up to its size. at: bytes in the page being filled, as far as known.
+  std::size_t page = 0;
+  std::size_t at = 0;
 };
 
 std::array<sink, 3> sinks;
@@ -56,6 +61,7 @@ void measure(sink& s) {
   int in = 0;
   if (!s.pipe || s.size == 0 || ioctl(s.fd, FIONREAD, &in) != 0 || in < 0) return;
   const std::size_t now = static_cast<std::size_t>(in);
+  if (now == 0) s.at = 0;  // an empty pipe has no page: the next write starts one
   if (now < s.size) {
     s.limit = std::min(BLOCK, s.size - now);
     return;
@@ -81,6 +87,8 @@ bool open(sink& s, int printer) {
   s.blocked = false;
   s.room = 0;
   s.size = 0;
+  s.page = s.pipe ? static_cast<std::size_t>(std::max(1L, sysconf(_SC_PAGESIZE))) : 0;
+  s.at = 0;
 #ifdef F_GETPIPE_SZ
   if (s.pipe) s.size = static_cast<std::size_t>(std::max(0, fcntl(fd, F_GETPIPE_SZ)));
 #endif
@@ -117,18 +125,20 @@ long give(sink& s, const std::uint8_t* bytes, std::size_t count) {
   std::size_t done = 0, piece = count;
   bool full = false;
   while (done < count) {
-    piece = std::min(piece, count - done);
-    const ssize_t n = ::write(s.fd, bytes + done, piece);
+    std::size_t want = std::min(piece, count - done);
+    if (s.page > 0) want = std::min(want, s.page - s.at);
+    const ssize_t n = ::write(s.fd, bytes + done, want);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+      if (s.page > 0) s.at = (s.at + static_cast<std::size_t>(n)) % s.page;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A pipe adds to the page it is filling only what fits there whole: smaller pieces fill it up,
       // as single bytes would.
-      if (piece > 1) {
-        piece /= 2;
+      if (want > 1) {
+        piece = want / 2;
         continue;
       }
       full = true;
