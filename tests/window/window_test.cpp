@@ -741,7 +741,8 @@ class Closing : public Window {
 };
 
 // Nothing to lose, nothing asked: at the title page, on the empty drawing screen with the crosshair
-// moved, after a save and after a load, the close button ends the program at once.
+// moved, after a save and after a load, and with only a line's first point or a circle's centre
+// marked, the close button ends the program at once.
 TEST_F(Closing, EndsAtOnceWhenNothingWouldBeLost) {
   writefile(dir + "/pic.pcs", redline());
   const std::vector<std::vector<key>> cases = {
@@ -751,6 +752,9 @@ TEST_F(Closing, EndsAtOnceWhenNothingWouldBeLost) {
        {"Return", "Enter"}, {"F5", "F5"}, {"r", "r"}, {"e", "e"}, {"d", "d"}, {"Return", "Enter"}, {"Down", "Down"}},
       {{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"},
        {"Return", "Enter"}, {"F6", "F6"}, {"p", "p"}, {"i", "i"}, {"c", "c"}, {"Return", "Enter"}, {"Left", "Left"}},
+      {{"space", "Space"}, {"Return", "Enter"}},
+      {{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Up", "Up"}},
+      {{"space", "Space"}, {"F2", "F2"}, {"Left", "Left"}, {"Return", "Enter"}, {"Down", "Down"}},
   };
   for (std::size_t i = 0; i < cases.size(); i++) {
     SCOPED_TRACE("case " + std::to_string(i));
@@ -832,6 +836,10 @@ TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
       {{{"space", "Space"}, {"F6", "F6"}, {"p", "p"}, {"i", "i"}, {"c", "c"}, {"Return", "Enter"}, {"Return", "Enter"},
         {"Up", "Up"}, {"Return", "Enter"}, {"2", "2"}, {"Return", "Enter"}},
        "The picture has changed since pic.pcs was loaded.", false},
+      // A first point marked beside a line hides no change.
+      {{{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"}, {"Return", "Enter"},
+        {"Left", "Left"}, {"Return", "Enter"}},
+       "The picture has not been saved.", false},
   };
   for (const way& w : ways) {
     SCOPED_TRACE(w.lost);
