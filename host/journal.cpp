@@ -37,6 +37,8 @@ namespace journal {
 
 void (*trouble)(const std::string& text) = nullptr;
 void (*undone)(bool redo) = nullptr;
+void (*keepaside)(std::string& state) = nullptr;
+void (*putback)(const std::string& state) = nullptr;
 
 namespace {
 
@@ -88,6 +90,7 @@ struct checkpoint {
   std::size_t at;
   pcstate state;
   globals program;
+  std::string aside;  // the front end's, see keepaside
 };
 std::vector<std::unique_ptr<checkpoint>> checkpoints;  // by tape position
 const checkpoint* resume = nullptr;  // running again: the checkpoint to put in place at the first rest
@@ -284,6 +287,7 @@ void resttap(bool plain) {
     machine() = resume->state;
     pc::decoderegisters();
     program() = resume->program;
+    if (putback) putback(resume->aside);
     at = resume->at;
     resume = nullptr;
   }
@@ -298,6 +302,7 @@ void resttap(bool plain) {
     c->at = now.tape.size();
     c->state = machine();
     c->program = program();
+    if (keepaside) keepaside(c->aside);
     checkpoints.push_back(std::move(c));
     worked = threadtime();
   }
@@ -622,6 +627,7 @@ void run() {
       pc::reset();
       pc::printerbusy = busy;
       poweron();
+      if (putback) putback("");
       start();
       tintora::main();
       if (replaying) golive();  // the journal ended the program: what is left of it is live

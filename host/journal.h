@@ -31,6 +31,12 @@ bool redo();
 // true for a redo. A recording of the session writes it here.
 extern void (*undone)(bool redo);
 
+// A front end's own state that follows the program's files (the window's picture as it is on the
+// disk): kept with every snapshot of the program and put back with it, so a run again that starts
+// from a snapshot has it as it was there; put back empty when the program starts from power-on.
+extern void (*keepaside)(std::string& state);
+extern void (*putback)(const std::string& state);
+
 // Called with a sentence for the user when something goes wrong with a file the journal writes or
 // reads (the window shows it in its title, both front ends on standard error), once per trouble.
 extern void (*trouble)(const std::string& text);

@@ -170,6 +170,11 @@ bool writeall(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// The front end hears of a file the program closed, whether the disk or the journal answered.
+void told(const openfile& closed) {
+  if (fileclosed && !closed.name.empty()) fileclosed(closed.name.c_str(), closed.writing);
+}
+
 }  // namespace
 
 // The services themselves; the functions of pc/dos.h put the journal in front of them.
@@ -259,7 +264,7 @@ int diskclose(int handle) {
   }
   const openfile closed = std::move(*f);
   *f = openfile();
-  if (result == 0 && fileclosed && !closed.name.empty()) fileclosed(closed.name.c_str(), closed.writing);
+  if (result == 0) told(closed);
   return result;
 }
 
@@ -290,16 +295,28 @@ bool given(service s, int& result, std::uint8_t* bytes = nullptr, int count = 0)
   return answerfrom && answerfrom(s, result, bytes, count);
 }
 
+// A session run again opens nothing, but the front end still hears of each file closed: a handle
+// the journal gives out takes its slot with the file's name and no host file behind it.
+int givenhandle(int handle, const char* name, bool writing) {
+  const int i = handle - FIRSTHANDLE;
+  if (i < 0 || i >= static_cast<int>(files.size())) return handle;
+  files[i] = openfile();
+  files[i].used = true;
+  files[i].writing = writing;
+  files[i].name = lookup(name);
+  return handle;
+}
+
 }  // namespace
 
 int dosopen(const char* name) {
   int r;
-  return given(service::open, r) ? r : answered(service::open, diskopen(name));
+  return given(service::open, r) ? givenhandle(r, name, false) : answered(service::open, diskopen(name));
 }
 
 int doscreate(const char* name) {
   int r;
-  if (given(service::create, r)) return r;
+  if (given(service::create, r)) return givenhandle(r, name, true);
   r = diskcreate(name);
   return answered(service::create, r, reinterpret_cast<const std::uint8_t*>(name), static_cast<int>(std::strlen(name)));
 }
@@ -318,7 +335,11 @@ int doswrite(int handle, const std::uint8_t* buffer, int count) {
 
 int dosclose(int handle) {
   int r;
-  return given(service::close, r) ? r : answered(service::close, diskclose(handle));
+  if (!given(service::close, r)) return answered(service::close, diskclose(handle));
+  openfile* f = handlefile(handle);
+  if (f && r == 0) told(*f);
+  if (f) *f = openfile();
+  return r;
 }
 
 int printeropen(const char* name) {

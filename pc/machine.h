@@ -104,7 +104,8 @@ extern drive disk;
 extern std::map<std::string, std::vector<std::uint8_t>> memoryfiles;  // by name, for drive::memory
 // Called when a file the program opened by name is closed: written when the program created it and it
 // replaced the old file whole, false when the program read it. For a front end that follows which
-// picture is on the disk; a failed save calls nothing.
+// picture is on the disk; a failed save calls nothing. A session run again on its journal calls it
+// just as the session did live.
 extern void (*fileclosed)(const char* name, bool written);
 void closefiles();  // every handle closed; a file being written replaces nothing
 void flushprinters();  // called whenever the program looks for a key or waits, so a dump reaches its sink

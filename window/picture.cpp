@@ -107,6 +107,24 @@ void fileclosed(const char* file, bool written) {
   wassaved = written;
 }
 
+void keepaside(std::string& state) {
+  state.assign(1, wassaved ? 's' : 'l');
+  state.append(reinterpret_cast<const char*>(disk.data()), rows);
+  state += name;
+}
+
+void putback(const std::string& state) {
+  if (state.size() < 1 + rows) {
+    disk.fill(0);
+    name.clear();
+    wassaved = false;
+    return;
+  }
+  wassaved = state[0] == 's';
+  std::memcpy(disk.data(), state.data() + 1, rows);
+  name = state.substr(1 + rows);
+}
+
 bool changed(const screen& now) {
   if (!begun || pc::videomode != 16) return false;  // the title page and the program's end draw no picture
   screen s = now;

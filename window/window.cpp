@@ -429,6 +429,8 @@ int main(int argc, char** argv) {
   recorder = pc::keytap;
   pc::keytap = tapped;
   pc::fileclosed = window::fileclosed;
+  journal::keepaside = window::keepaside;
+  journal::putback = window::putback;
 
   // A signal ends the program as signals do; only the window's close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

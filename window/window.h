@@ -53,6 +53,10 @@ void egascreen(screen& s);
 // whole or read is the one on the disk, and the picture area (rows 15-335) as it is then, with no
 // overlay on it, is what the screen is held against from then on.
 void fileclosed(const char* name, bool written);
+// The journal keeps that picture with its snapshots of the program (an empty state is the start's),
+// so an undo or a redo leaves it as it was at the step reached.
+void keepaside(std::string& state);
+void putback(const std::string& state);
 bool changed(const screen& now);  // the picture differs from the one saved or loaded last (or the empty start)
 std::string whatislost();  // one sentence: the picture, or the changes since it was saved or loaded
 void retitle(const screen& now);  // the window's title: picture name, a mark for changes, crosshair position

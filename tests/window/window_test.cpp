@@ -816,6 +816,50 @@ TEST_F(Closing, AsksWithChangesAndEnterOrEscKeepsTheProgram) {
   ends();
 }
 
+// Undo and redo bring back the picture the window holds the screen against, as the session had it at
+// the step reached: draw, save a, draw more, load pic; each Ctrl+Z and Ctrl+Y leaves the title and
+// the close question as they were live there.
+TEST_F(Closing, UndoAndRedoBringBackTheSavedOrLoadedPicture) {
+  writefile(dir + "/pic.pcs", redline());
+  const auto titled = [&](const std::string& name) {
+    const bool ok = xtest::until([&] { return x.title(window).compare(0, name.size() + 2, name + " (") == 0; }, 10);
+    return ok ? std::string() : "the title is " + x.title(window);
+  };
+  // Each step: the key, the title's picture then, and whether closing there asks (1), ends at once
+  // (0, the session's last step) or is not tried (-1).
+  using step = std::tuple<std::string, std::string, int>;
+  // A save is no step: it goes back and comes again with the step before which it came.
+  const std::vector<std::vector<step>> sessions = {
+      {{"ctrl+z", "*a.pcs", 1}, {"ctrl+z", "*new picture", 1}, {"ctrl+z", "new picture", 0}},
+      {{"ctrl+z", "*a.pcs", -1}, {"ctrl+z", "*new picture", -1}, {"ctrl+z", "new picture", -1},
+       {"ctrl+y", "*new picture", -1}, {"ctrl+y", "*a.pcs", 1}, {"ctrl+y", "pic.pcs", 0}},
+  };
+  for (const std::vector<step>& steps : sessions) {
+    open();
+    press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""},
+           {"F5", ""}, {"a", ""}, {"Return", ""}, {"Return", ""}, {"Down", ""}, {"Return", ""}, {"4", ""},
+           {"Return", ""}, {"F6", ""}, {"p", ""}, {"i", ""}, {"c", ""}, {"Return", ""}});
+    ASSERT_EQ(titled("pic.pcs"), "");
+    for (const auto& [keys, name, asks] : steps) {
+      SCOPED_TRACE(keys + " to " + name);
+      press({{keys.c_str(), ""}});
+      ASSERT_EQ(titled(name), "");
+      if (asks < 0) continue;
+      const std::string box = ask();
+      EXPECT_EQ(box != "", asks == 1) << "asked, or did not ask, against the picture as saved or loaded";
+      if (box == "") {
+        ends();
+        break;
+      }
+      ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+      press({{"Escape", ""}});
+      ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty() || !tintora.running(); }, 20));
+      ASSERT_TRUE(tintora.running());
+    }
+    if (tintora.running()) leave();
+  }
+}
+
 // When the desktop cannot show a box, the window asks on a card of its own in the program's glyphs,
 // saying what is lost; Enter, Esc and its Keep button keep the program, y or its Quit button end it.
 TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
