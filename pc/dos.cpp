@@ -33,6 +33,7 @@ constexpr int FIRSTHANDLE = 5;  // DOS gives handles 0-4 to the console, the aux
 struct openfile {
   bool used = false;
   bool writing = false;
+  bool given = false;                // a journal's handle, with no file behind it (see givenhandle)
   int fd = -1;                       // host disk
   std::string name;                  // memory disk: the file read; both: the file a write replaces
   std::string temporary;             // host disk: the new file until it is complete
@@ -118,9 +119,11 @@ int freehandle() {
   return -1;
 }
 
-openfile* handlefile(int handle) {
+// A journal's handle is none of the disk's: should the journal end while it is open, the program's
+// live reads and writes on it fail as on any handle that was never opened.
+openfile* handlefile(int handle, bool given = false) {
   const int i = handle - FIRSTHANDLE;
-  if (i < 0 || i >= static_cast<int>(files.size()) || !files[i].used) return nullptr;
+  if (i < 0 || i >= static_cast<int>(files.size()) || !files[i].used || files[i].given != given) return nullptr;
   return &files[i];
 }
 
@@ -302,6 +305,7 @@ int givenhandle(int handle, const char* name, bool writing) {
   if (i < 0 || i >= static_cast<int>(files.size())) return handle;
   files[i] = openfile();
   files[i].used = true;
+  files[i].given = true;
   files[i].writing = writing;
   files[i].name = lookup(name);
   return handle;
@@ -336,7 +340,7 @@ int doswrite(int handle, const std::uint8_t* buffer, int count) {
 int dosclose(int handle) {
   int r;
   if (!given(service::close, r)) return answered(service::close, diskclose(handle));
-  openfile* f = handlefile(handle);
+  openfile* f = handlefile(handle, true);
   if (f && r == 0) told(*f);
   if (f) *f = openfile();
   return r;
