@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "host/journal.h"
+#include "journal/journal.h"
 #include "loop/loop.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"

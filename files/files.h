@@ -1,12 +1,14 @@
 // Picture files, block files and the cut-and-paste mode, with their keys in both loops.
 #pragma once
 #include <array>
+#include <tuple>
 #include "files/format.h"
 #include "screen/screen.h"
 
 namespace tintora {
 
 extern std::array<i16, 2300> line;  ///< colours under the cut-and-paste box, in outline path order
+inline auto filesstate() { return std::tie(line); }  // the globals of this layer, as screenstate lists its own
 
 // Shared file routines of picture and block files.
 bool askname(const char* prompt, bool fresh);  // the name prompt (fresh: words emptied first); false on ESC

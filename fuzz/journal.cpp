@@ -3,7 +3,7 @@
 // program then looking for a live key ends the run.
 #include <cstdlib>
 #include <string>
-#include "host/journal.h"
+#include "journal/journal.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 

@@ -1,14 +1,17 @@
 // Recording: the keys the program reads, as a script for tintora-replay. The program clock moves only
 // while the program pauses or idles, so a wait:MS before a key, where the clock moved since the key
 // before it, and polls:N, where N kbhit calls found no key before it (a printer dump polls between its
-// bands with the clock standing still), hand every key to the keyboard call that read it live.
+// bands with the clock standing still), hand every key to the keyboard call that read it live. Keys
+// the program reads again while a session runs again on its journal are not new, and not written;
+// the Undo or Redo that started the run again is.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 #include "host/record.h"
-#include "host/script.h"
+#include "journal/journal.h"
+#include "journal/text.h"
+#include "pc/frontend.h"
 #include "pc/machine.h"
 
 namespace record {
@@ -39,23 +42,43 @@ void put(const std::string& line) {
   }
 }
 
-void tap(std::uint8_t code) {
+void heardkey(std::uint8_t code) {
+  if (pc::rerunning()) return;
   if (code == 0 && !half) {
     half = true;
     return;
   }
-  std::vector<std::uint8_t> codes = {code};
-  if (half) codes = {0, code};
+  const std::uint8_t codes[2] = {half ? std::uint8_t{0} : code, code};
+  const int n = half ? 2 : 1;
   half = false;
-  std::string line;
-  if (pc::clock != last) line = "wait:" + std::to_string(pc::clock - last) + "\n";
+  put(text::keyline(codes, n, pc::clock - last, empties));
   last = pc::clock;
-  if (empties) line += "polls:" + std::to_string(empties) + " ";
   empties = 0;
-  put(line + script::token(codes) + "\n");
 }
 
-void empty() { empties++; }
+void heardempty() {
+  if (!pc::rerunning()) empties++;
+}
+
+void turned(bool redo) {
+  last = pc::clock;
+  empties = 0;
+  half = false;
+  put(redo ? "Redo\n" : "Undo\n");
+}
+
+const pc::listener ears = [] {
+  pc::listener l;
+  l.key = heardkey;
+  l.empty = heardempty;
+  return l;
+}();
+
+const journal::watcher eyes = [] {
+  journal::watcher w;
+  w.turned = turned;
+  return w;
+}();
 
 }  // namespace
 
@@ -70,15 +93,9 @@ bool start(const std::string& path, const std::string& heading, std::string& err
   where = path;
   last = pc::clock;
   put("# " + heading + "\n");
-  pc::keytap = tap;
-  pc::emptytap = empty;
+  pc::listen(ears);
+  journal::watch(eyes);
   return true;
-}
-
-void write(const std::string& token) {
-  last = pc::clock;
-  empties = 0;
-  put(token + "\n");
 }
 
 }  // namespace record

@@ -5,12 +5,9 @@
 namespace record {
 
 // From now on every code the program reads is written to path as a script that repeats the session,
-// after a first comment line of heading. False, with a reason, when the file cannot be created.
+// after a first comment line of heading, with the Undo and Redo that took effect. False, with a
+// reason, when the file cannot be created.
 bool start(const std::string& path, const std::string& heading, std::string& error);
-
-// Writes a token that is no key (Undo, Redo) where the session has come to; waits and polls count
-// from here.
-void write(const std::string& token);
 
 // Called once with a sentence for the user when the file stops taking the keys (a full disk, say).
 extern void (*trouble)(const std::string& text);

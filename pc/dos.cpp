@@ -14,6 +14,7 @@
 #include <ctime>
 #include <string>
 #include <unordered_map>
+#include "pc/frontend.h"
 #include "pc/machine.h"
 #include "pc/newfile.h"
 
@@ -22,9 +23,6 @@ namespace pc {
 std::vector<std::string> printerdirs;
 drive disk = drive::host;
 std::map<std::string, std::vector<std::uint8_t>> memoryfiles;
-void (*fileclosed)(const char* name, bool written) = nullptr;
-void (*answertap)(service s, int result, const std::uint8_t* bytes, int count) = nullptr;
-bool (*answerfrom)(service s, int& result, std::uint8_t* bytes, int count) = nullptr;
 
 namespace {
 
@@ -173,9 +171,9 @@ bool writeall(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-// The front end hears of a file the program closed, whether the disk or the journal answered.
+// The listeners hear of a file the program closed, whether the disk or the journal answered.
 void told(const openfile& closed) {
-  if (fileclosed && !closed.name.empty()) fileclosed(closed.name.c_str(), closed.writing);
+  if (!closed.name.empty()) reportclosed(closed.name.c_str(), closed.writing);
 }
 
 }  // namespace
@@ -288,14 +286,14 @@ int diskprinteropen(const char* name) {
 namespace {
 
 // Each answer comes from the journal of a session being run again, or from the disk, and is told to
-// the journal of the session under way.
+// the listeners.
 int answered(service s, int result, const std::uint8_t* bytes = nullptr, int count = 0) {
-  if (answertap) answertap(s, result, bytes, count);
+  reportanswer(s, result, bytes, count);
   return result;
 }
 
 bool given(service s, int& result, std::uint8_t* bytes = nullptr, int count = 0) {
-  return answerfrom && answerfrom(s, result, bytes, count);
+  return from().answer(s, result, bytes, count);
 }
 
 // A session run again opens nothing, but the front end still hears of each file closed: a handle

@@ -1,11 +1,13 @@
 // The inside of the emulated PC, for the front ends and tests: display memory, registers, text record,
-// keyboard ring, clock and printer sinks. The program itself never includes this header.
+// keyboard ring, clock and printer sinks; what it reports is in pc/listen.h. The program itself never includes this header.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
+#include "pc/listen.h"
 
 namespace pc {
 
@@ -52,37 +54,6 @@ bool pushkey(std::uint8_t code);            // false when the ring is full
 bool pushext(std::uint8_t scan);            // 0 and the scan code, both or (ring full) neither
 bool keywaiting();
 void clearkeys();
-// Called with every code that getch hands to the program, for recording.
-extern void (*keytap)(std::uint8_t code);
-// Called for every kbhit that found no key, for recording: the count before a key tells a replay which
-// keyboard call read it live (a printer dump polls without the clock moving).
-extern void (*emptytap)();
-
-// Called by rest and stepped (pc/session.h), for the session's journal.
-extern void (*resttap)(bool plain);
-extern void (*steptap)();
-
-// What the PC answered the program that does not follow from the program itself, beside the keys:
-// the file and printer services' results and the bytes of every file read.
-enum class service : std::uint8_t { open, printeropen, create, read, write, close, print };
-// Called with every answer a file or printer service gives: its result, and the bytes of a read or
-// the name of a new file.
-extern void (*answertap)(service s, int result, const std::uint8_t* bytes, int count);
-// While set, the services give the answer it returns (a read's bytes in bytes, at most count) and
-// leave the host alone: a session run again on its journal writes no file and prints nothing. False
-// when it holds no answer for that service, which the host then gives.
-extern bool (*answerfrom)(service s, int& result, std::uint8_t* bytes, int count);
-
-// While set, the keyboard and timer services call these in place of the front end's fe_wait, fe_poll,
-// fe_delay and fe_idle (pc/frontend.h): a session run again takes its keys from its journal.
-struct frontend {
-  void (*wait)();
-  void (*poll)();
-  void (*delay)(int ms);
-  void (*idle)(int ms);
-};
-extern const frontend* standin;
-
 // Program clock in ms; advanced by delay and idle.
 extern std::uint64_t clock;
 
@@ -102,14 +73,15 @@ extern std::vector<std::string> printerdirs;
 enum class drive { host, memory };
 extern drive disk;
 extern std::map<std::string, std::vector<std::uint8_t>> memoryfiles;  // by name, for drive::memory
-// Called when a file the program opened by name is closed: written when the program created it and it
-// replaced the old file whole, false when the program read it. For a front end that follows which
-// picture is on the disk; a failed save calls nothing. A session run again on its journal calls it
-// just as the session did live.
-extern void (*fileclosed)(const char* name, bool written);
 void closefiles();  // every handle closed; a file being written replaces nothing
 void flushprinters();  // called whenever the program looks for a key or waits, so a dump reaches its sink
 void closeprinters();
+
+// The whole state of the machine that a program running on it can change, for the session core,
+// which keeps it where it may start the program again.
+inline auto state() {
+  return std::tie(vram, latch, seqreg, gcreg, seqindex, gcindex, videomode, curcol, currow, textcell, clock);
+}
 
 // Back to power-on state: mode 3, registers at their defaults, no keys, clock 0, no file open.
 void reset();

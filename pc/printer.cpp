@@ -17,6 +17,7 @@
 #include <csignal>
 #include <ctime>
 #include <vector>
+#include "pc/frontend.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -247,9 +248,9 @@ static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
 // A session run again on its journal sends nothing: the statuses are those the printer gave then.
 std::uint8_t biosprint(int command, std::uint8_t byte, int printer) {
   int status;
-  if (answerfrom && answerfrom(service::print, status, nullptr, 0)) return static_cast<std::uint8_t>(status);
+  if (from().answer(service::print, status, nullptr, 0)) return static_cast<std::uint8_t>(status);
   status = portprint(command, byte, printer);
-  if (answertap) answertap(service::print, status, nullptr, 0);
+  reportanswer(service::print, status, nullptr, 0);
   return static_cast<std::uint8_t>(status);
 }
 

@@ -2,11 +2,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <tuple>
 #include "screen/screen.h"
 
 namespace tintora {
 
 extern bool stalled;  ///< printer 0 stayed busy for ten seconds during the dump under way
+inline auto printstate() { return std::tie(stalled); }  // the globals of this layer, as screenstate lists its own
 
 std::uint8_t status();
 std::uint8_t putout(std::uint8_t character, int port);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "host/infile.h"
-#include "host/journal.h"
+#include "journal/journal.h"
 #include "host/options.h"
 #include "host/outfile.h"
 #include "host/display.h"
@@ -230,10 +230,7 @@ int main(int argc, char** argv) {
   state = absolute(o.value("state"));
 
   journal::trouble = [](const std::string& text) { std::cerr << "tintora-replay: " << text << "\n"; };
-  if (undoes())
-    journal::run();
-  else
-    tintora::main();
+  journal::run(undoes());
   pc::closeprinters();
   std::size_t left = 0;
   script::item it;

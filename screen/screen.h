@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <tuple>
 #include "pc/keyboard.h"
 
 namespace tintora {
@@ -106,6 +107,10 @@ extern std::array<i16, 25> safe;    ///< colours under the 20 crosshair position
                                     ///< Text entry's mark borrows entries 0-7 while the crosshair is down.
 extern std::array<i16, 25> safety;  ///< colours under the first-point marker, same layout. Freehand
                                     ///< drawing's dot cursor borrows entries 0-3 once the marker is down.
+
+// Every global of the screen layer and the cursor, for the session core, which keeps them with the
+// PC's state where it may start the program again (a line-mode rest with no point pending).
+inline auto screenstate() { return std::tie(string, words, t, row, column, safe, safety); }
 
 // A pending point: the first Enter of a line, or the centre of a circle, marked on the screen by the
 // first-point marker (a crosshair drawn at the point, the colours under it in safety) until the

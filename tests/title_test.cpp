@@ -119,7 +119,8 @@ TEST(Title, KeyAlreadyWaitingShowsNoBanner) {
     codes = 0;
     banner = false;
     readat = 1;
-    pc::keytap = [](std::uint8_t) {
+    pc::listener heard;
+    heard.key = [](std::uint8_t) {
       if (codes++ > 0) return;
       readat = pc::clock;
       for (int r = 1; r <= 6; r++)
@@ -129,8 +130,9 @@ TEST(Title, KeyAlreadyWaitingShowsNoBanner) {
         for (int x = 0; x < 640; x++)
           if (pc::pixel(x, y)) banner = true;
     };
+    pc::listen(heard);
     tintora::title();
-    pc::keytap = nullptr;
+    pc::unlisten(heard);
     const std::string what = "key " + std::to_string(k.back()) + (k.size() > 1 ? " (extended)" : "");
     EXPECT_EQ(codes, static_cast<int>(k.size())) << what << ": codes read";
     EXPECT_FALSE(banner) << what << ": banner drawn before the key was read";

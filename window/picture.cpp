@@ -3,6 +3,8 @@
 #include <strings.h>
 #include <cstring>
 #include "loop/loop.h"
+#include "journal/journal.h"
+#include "pc/frontend.h"
 #include "pc/keyboard.h"
 #include "window/window.h"
 
@@ -158,7 +160,7 @@ void retitle(const screen& now) {
 void keyread(std::uint8_t) {
   if (begun) return;
   begun = true;
-  if (wanted.empty()) return;
+  if (wanted.empty() || pc::rerunning()) return;
   // What the user would type: F6, the name, Enter. The codes go through the program's own prompt,
   // so a recording of the session holds them too.
   pc::pushext(pc::SCAN_F6);
@@ -167,5 +169,16 @@ void keyread(std::uint8_t) {
 }
 
 void opening(const std::string& stem) { wanted = stem; }
+
+void follow() {
+  static pc::listener ears;
+  ears.key = keyread;
+  ears.closed = fileclosed;
+  pc::listen(ears);
+  static journal::watcher eyes;
+  eyes.keep = keepaside;
+  eyes.put = putback;
+  journal::watch(eyes);
+}
 
 }  // namespace window

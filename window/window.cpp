@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 #include "host/display.h"
-#include "host/journal.h"
+#include "journal/journal.h"
 #include "host/options.h"
 #include "host/png.h"
 #include "host/record.h"
@@ -377,17 +377,6 @@ void fe_idle(int ms) {
 
 }  // namespace pc
 
-namespace {
-
-void (*recorder)(std::uint8_t) = nullptr;  // the session recorder's tap, when --record is on
-
-void tapped(std::uint8_t code) {
-  window::keyread(code);
-  if (recorder) recorder(code);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   options::parsed o;
   options::command cmd = {"tintora",
@@ -418,7 +407,6 @@ int main(int argc, char** argv) {
 
   journal::trouble = window::notice;
   record::trouble = window::notice;
-  journal::undone = [](bool redo) { record::write(redo ? "Redo" : "Undo"); };
   if (o.has("record")) {
     if (!record::start(o.value("record"), "A Tintora session recorded by tintora --record; play it back with tintora-replay.",
                        error)) {
@@ -426,11 +414,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  recorder = pc::keytap;
-  pc::keytap = tapped;
-  pc::fileclosed = window::fileclosed;
-  journal::keepaside = window::keepaside;
-  journal::putback = window::putback;
+  window::follow();
 
   // A signal ends the program as signals do; only the window's close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -49,9 +49,11 @@ SDL_Rect fit(int w, int h);
 // The screen as the program has drawn it, straight from the planes: black in text mode.
 void egascreen(screen& s);
 
-// What the window knows of the picture. fileclosed follows the program's files: a picture saved
+// What the window knows of the picture, which follow registers to hear from the PC and the session
+// core. fileclosed follows the program's files: a picture saved
 // whole or read is the one on the disk, and the picture area (rows 15-335) as it is then, with no
 // overlay on it, is what the screen is held against from then on.
+void follow();
 void fileclosed(const char* name, bool written);
 // The journal keeps that picture with its snapshots of the program (an empty state is the start's),
 // so an undo or a redo leaves it as it was at the step reached.
@@ -62,7 +64,7 @@ std::string whatislost();  // one sentence: the picture, or the changes since it
 void retitle(const screen& now);  // the window's title: picture name, a mark for changes, crosshair position
 
 // Called with every code the program reads: after the first key the title page is over, and a
-// picture named on the command line is then asked for as F6 asks for it.
+// picture named on the command line is then asked for as F6 asks for it (live, not in a run again).
 void keyread(std::uint8_t code);
 
 // The folder the window works in and the picture it opens: dir (from --dir), else the picture's

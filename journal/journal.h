@@ -1,0 +1,84 @@
+// The session core that every front end runs the program through. It keeps the session's journal:
+// every key the program read (with the keyboard checks that found none before it), every answer the
+// disk and the printers gave it, and the points where a step of the picture ended. The program keeps
+// its state on its call stack, so undo and redo start it again from power-on on the journal cut at a
+// step, the answers taken from the journal instead of the disk and the printers (journal/rerun.h),
+// and go on live from there. The journal is written as it goes to the store (journal/store.h), so a
+// session that did not end cleanly can be brought back.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace journal {
+
+// Runs the program from power-on to its end, and again from power-on whenever undo or redo take
+// effect. Called by every front end in place of tintora::main; returns when the program ends.
+// undoable false keeps no journal in memory (the runner on a script without Undo or Redo): nothing
+// can be taken back then.
+void run(bool undoable = true);
+
+// Puts the program's globals back as they were before it first ran, for benchmarks that run it
+// more than once without the journal.
+void poweron();
+
+// True while the program waits at one of its two command loops for the next command and no key is
+// waiting: where undo and redo take effect (at a prompt or inside a tool they do not).
+bool atrest();
+
+// Takes back the last step, or brings back the last step taken back. Called by a front end while
+// atrest(), from inside the program's wait for a key (fe_wait). False, with nothing changed, when
+// there is no such step; otherwise does not return: the program's stack is abandoned (the getch under
+// way never returns), the program runs again to the state asked for, then waits for the next key as
+// it did there.
+bool undo();
+bool redo();
+
+// What a front end keeps beside the program and wants to hear of the session's course. Any member
+// may be null.
+struct watcher {
+  // An undo (redo false) or redo has taken effect and the program waits where the step took it.
+  void (*turned)(bool redo) = nullptr;
+  // The front end's own state that follows the program's files (the window's picture as it is on the
+  // disk): kept with every checkpoint of the program and put back with it, so a run again that
+  // starts from a checkpoint has it as it was there; put back empty when the program starts from
+  // power-on.
+  void (*keep)(std::string& state) = nullptr;
+  void (*put)(const std::string& state) = nullptr;
+};
+// Called by each party once, before run; the watcher must outlive the program. At most four.
+void watch(const watcher& w);
+
+// Called with a sentence for the user when something goes wrong with the journal (the window shows
+// it in its title, every front end on standard error), once per trouble. Set by the front end.
+extern void (*trouble)(const std::string& text);
+
+// Also writes the session from now on to fd as a journal (tests and benchmarks); name is the file's
+// name for messages.
+void writeto(int fd, const std::string& name);
+
+// The session's own journal in the store, written from now on (a session brought back starts it with
+// all of the old one, which then goes). False with a reason when it cannot be made; the session goes
+// on without one.
+bool keep(std::string& error);
+// Called at the program's clean end: the journal goes.
+void finish();
+
+// The newest journal in the store left by a session that did not end cleanly, with steps after its
+// last picture save, or empty. A newer unfinished journal with nothing unsaved goes, as it has
+// nothing to give back.
+std::string unfinished();
+// Takes the session of that journal as the one to run: run() brings it back, from power-on to the
+// state at its last key, and keep() starts the new journal with it and removes the old one. False
+// when nothing could be read; problem says what was damaged, and where, when not all of it was.
+bool recover(const std::string& name, std::string& problem);
+// Keeps that journal as a script for tintora-replay; its new name, or empty.
+std::string setaside(const std::string& name);
+
+// Reads a journal's text as the session to run, up to any damage; for tests and fuzzing. False when
+// nothing could be read; problem says what was damaged, and where, when not all of it was.
+bool load(const std::string& text, std::string& problem);
+// How many steps the session holds, and whether any came after its last picture save.
+std::size_t steps();
+bool unsaved();
+
+}  // namespace journal

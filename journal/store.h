@@ -1,0 +1,28 @@
+// Where journals are kept between sessions: on the desktop the state folder, $XDG_STATE_HOME/tintora
+// (by default ~/.local/state/tintora), one file a session; in the page the browser's storage. Each
+// session holds its own journal while it runs, so a journal nobody holds was left by a session that
+// did not end cleanly. Exactly one store is linked into each program, as front ends are.
+#pragma once
+#include <string>
+
+namespace store {
+
+// Called by the session core at the start of a session: a new journal of its own, held while the
+// session runs. False with a sentence for the user when it cannot be made.
+bool open(std::string& error);
+// Adds text to the end of this session's journal, without making the program wait for the disk (it
+// is handed to the system at once and made durable in the background). False with a sentence for the
+// user when it could not be written; the session goes on.
+bool append(const std::string& text, std::string& error);
+// Called at the session's clean end: its journal goes.
+void finish();
+
+// The newest journal that no running session holds, or empty. Its name is for the calls below.
+std::string newest();
+bool read(const std::string& name, std::string& text, std::string& error);
+void remove(const std::string& name);
+// Keeps a journal as a script for tintora-replay, recovered-YYYYMMDD-HHMMSS.script, never over
+// another; its new name for the user, or empty when it could not be kept.
+std::string setaside(const std::string& name);
+
+}  // namespace store

@@ -1,0 +1,64 @@
+// The moves on a session's tape: answers folded as they come, steps taken back and brought back.
+#include "journal/tape.h"
+#include <strings.h>
+#include <string>
+
+namespace journal {
+
+void addanswer(session& s, pc::service what, int result, const std::uint8_t* bytes, int count, std::size_t fixed) {
+  std::vector<event>& tape = s.tape;
+  if (what == pc::service::print && tape.size() > fixed && !tape.back().key && tape.back().s == what &&
+      tape.back().result == result && tape.back().repeat < 1000000000) {
+    tape.back().repeat++;
+    return;
+  }
+  event e;
+  e.key = false;
+  e.s = what;
+  e.result = result;
+  if (bytes && count > 0) e.bytes.assign(bytes, bytes + count);
+  tape.push_back(std::move(e));
+}
+
+bool cutback(session& s) {
+  if (s.marks.size() < 2) return false;
+  const std::size_t from = s.marks[s.marks.size() - 2], to = s.marks.back();
+  s.redos.emplace_back(s.tape.begin() + static_cast<std::ptrdiff_t>(from), s.tape.begin() + static_cast<std::ptrdiff_t>(to));
+  s.tape.resize(from);
+  s.marks.pop_back();
+  return true;
+}
+
+bool bringback(session& s) {
+  if (s.redos.empty() || s.marks.empty()) return false;
+  s.tape.resize(s.marks.back());
+  s.tape.insert(s.tape.end(), s.redos.back().begin(), s.redos.back().end());
+  s.redos.pop_back();
+  s.marks.push_back(s.tape.size());
+  return true;
+}
+
+bool unsaved(const session& s) {
+  std::size_t saved = 0;
+  bool picture = false;
+  for (std::size_t i = 0; i < s.tape.size(); i++) {
+    const event& e = s.tape[i];
+    if (e.key) continue;
+    if (e.s == pc::service::create) {
+      const std::string name(e.bytes.begin(), e.bytes.end());
+      picture = e.result >= 0 && name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".pcs") == 0;
+    } else if (e.s == pc::service::close && picture) {
+      if (e.result == 0) saved = i + 1;
+      picture = false;
+    }
+  }
+  return s.marks.size() > 1 && s.marks.back() > saved;
+}
+
+std::size_t keysbefore(const session& s, std::size_t at) {
+  std::size_t keys = 0;
+  for (std::size_t i = 0; i < at && i < s.tape.size(); i++) keys += s.tape[i].key;
+  return keys;
+}
+
+}  // namespace journal

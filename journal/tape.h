@@ -1,0 +1,49 @@
+// A session as its journal holds it: what the program took in, in order (its keys, and the answers
+// of the disk and the printers), the places where its steps ended, and the steps taken back that redo
+// can bring back. Plain data, with the moves of undo and redo on it.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+#include "pc/listen.h"
+
+namespace journal {
+
+// One thing the program took in: a key (both codes of an extended key), or one answer of a service.
+struct event {
+  bool key = true;
+  std::uint8_t n = 0;                  // key: 1 code, or 2 (0 and a scan code)
+  std::array<std::uint8_t, 2> codes{};
+  int polls = 0;                       // key: kbhit calls that found nothing since the key before
+  std::uint64_t wait = 0;              // key: program clock passed since the key before
+  pc::service s = pc::service::open;   // answer
+  int result = 0;
+  int repeat = 1;                      // answer: given this many times in a row (printer statuses)
+  std::vector<std::uint8_t> bytes;     // answer: a read's bytes, a new file's name
+};
+
+struct session {
+  std::vector<event> tape;
+  std::vector<std::size_t> marks;  // tape positions of the command loop's rests after each step; the first at its first rest
+  std::vector<std::vector<event>> redos;  // the last taken back on top
+};
+
+// Adds an answer. A printer status that repeats the answer before it (a printer waiting) is folded
+// into it, unless that one lies before fixed (written out already).
+void addanswer(session& s, pc::service what, int result, const std::uint8_t* bytes, int count, std::size_t fixed);
+
+// The last step goes from the tape onto the redo stack; the session goes back to the rest before it.
+// False when there is no step to take back.
+bool cutback(session& s);
+// The step on top of the redo stack follows the last rest again; whatever came after that rest goes.
+// False when there is none.
+bool bringback(session& s);
+
+// Whether the session has steps after its last picture save (a new picture file that closed whole).
+bool unsaved(const session& s);
+
+// How many keys the tape holds before position at.
+std::size_t keysbefore(const session& s, std::size_t at);
+
+}  // namespace journal

@@ -1,0 +1,167 @@
+// Writing key scripts and reading journals back.
+#include "journal/text.h"
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+#include "host/script.h"
+
+namespace text {
+
+namespace {
+
+constexpr std::array<const char*, 7> servicenames = {"open", "pdef", "create", "read", "write", "close", "print"};
+
+std::string hex(const std::vector<std::uint8_t>& bytes) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+bool hexbytes(const std::string& text, std::vector<std::uint8_t>& out) {
+  if (text.size() % 2) return false;
+  out.clear();
+  out.reserve(text.size() / 2);
+  auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int hi = digit(text[i]), lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+  return true;
+}
+
+bool integer(const std::string& text, long lo, long hi, long& value) {
+  if (text.empty() || text.size() > 11) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return *end == 0 && value >= lo && value <= hi;
+}
+
+// One "#= ..." line: an answer or a mark.
+bool answer(const std::string& line, journal::session& s) {
+  std::vector<std::string> words;
+  for (std::size_t i = 3; i < line.size();) {
+    const std::size_t j = std::min(line.find(' ', i), line.size());
+    if (j > i) words.push_back(line.substr(i, j - i));
+    i = j + 1;
+  }
+  if (words.size() == 1 && words[0] == "mark") {
+    if (!s.marks.empty()) {
+      if (s.tape.size() < s.marks.back()) return false;
+      s.redos.clear();
+    }
+    s.marks.push_back(s.tape.size());
+    return true;
+  }
+  if (words.size() < 2 || words.size() > 4) return false;
+  journal::event e;
+  e.key = false;
+  const auto named = std::find(servicenames.begin(), servicenames.end(), words[0]);
+  if (named == servicenames.end()) return false;
+  e.s = static_cast<pc::service>(named - servicenames.begin());
+  long v = 0;
+  if (!integer(words[1], -1000000, 1000000000, v)) return false;
+  e.result = static_cast<int>(v);
+  std::size_t next = 2;
+  if (next < words.size() && words[next][0] == '*') {
+    if (!integer(words[next].substr(1), 2, 1000000000, v)) return false;
+    e.repeat = static_cast<int>(v);
+    next++;
+  }
+  if (next < words.size() && !hexbytes(words[next++], e.bytes)) return false;
+  if (next != words.size()) return false;
+  if (e.s == pc::service::read && e.result > 0 && e.bytes.size() != static_cast<std::size_t>(e.result)) return false;
+  s.tape.push_back(std::move(e));
+  return true;
+}
+
+// One line of script: keys with their waits and polls, Undo, Redo. A wait or a count of polls goes
+// with the next key, on this line or a later one.
+bool keys(const std::string& line, journal::session& s, std::uint64_t& wait, int& polls) {
+  // A journal writes every key as one token: no strings, no repetitions.
+  for (std::size_t i = 0; i < line.size(); i++)
+    if (line[i] == '"' || (line[i] == '*' && ((i > 0 && line[i - 1] != ' ') || (i + 1 < line.size() && line[i + 1] != ' '))))
+      return false;
+  script::list items;
+  std::string error;
+  if (!script::parseline(line, 1, items, error)) return false;
+  script::item it;
+  for (std::size_t at = 0; items.get(at, it);) {
+    if (it.what == script::item::wait) {
+      wait += it.value;
+    } else if (it.what == script::item::polls) {
+      polls = static_cast<int>(it.value);
+    } else if (it.what == script::item::undo) {
+      journal::cutback(s);
+    } else if (it.what == script::item::redo) {
+      journal::bringback(s);
+    } else if (it.what == script::item::key || it.what == script::item::ext) {
+      journal::event e;
+      const bool ext = it.what == script::item::ext;
+      e.n = ext ? 2 : 1;
+      e.codes = ext ? std::array<std::uint8_t, 2>{0, static_cast<std::uint8_t>(it.value)}
+                    : std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(it.value), 0};
+      e.polls = polls;
+      e.wait = wait;
+      polls = 0;
+      wait = 0;
+      s.tape.push_back(std::move(e));
+    } else {
+      return false;  // a snap: no journal writes one
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* const markline = "#= mark\n";
+const char* const heading =
+    "# A Tintora session journal: the keys (play them back with tintora-replay), the steps and what\n"
+    "# the disk and the printers answered (#= lines, for bringing the session back).\n";
+
+std::string keyline(const std::uint8_t* codes, int n, std::uint64_t wait, int polls) {
+  std::string line;
+  for (std::uint64_t w = wait; w; w -= std::min(w, LONGEST)) line += "wait:" + std::to_string(std::min(w, LONGEST)) + "\n";
+  if (polls) line += "polls:" + std::to_string(polls) + " ";
+  return line + script::token(std::vector<std::uint8_t>(codes, codes + n)) + "\n";
+}
+
+std::string answerline(const journal::event& e) {
+  std::string line = "#= " + std::string(servicenames[static_cast<int>(e.s)]) + " " + std::to_string(e.result);
+  if (e.repeat > 1) line += " *" + std::to_string(e.repeat);
+  if (!e.bytes.empty()) line += " " + hex(e.bytes);
+  return line + "\n";
+}
+
+bool parse(const std::string& text, journal::session& s, std::string& problem) {
+  s = journal::session();
+  std::uint64_t wait = 0;
+  int polls = 0;
+  int number = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = text.find('\n', i);
+    number++;
+    if (end == std::string::npos) {
+      problem = "its last line (" + std::to_string(number) + ") was cut off";
+      break;
+    }
+    const std::string line = text.substr(i, end - i);
+    i = end + 1;
+    const bool ok = line.rfind("#=", 0) == 0 ? answer(line, s) : line.empty() || line[0] == '#' || keys(line, s, wait, polls);
+    if (!ok) {
+      problem = "line " + std::to_string(number) + " is damaged";
+      break;
+    }
+  }
+  return !s.tape.empty();
+}
+
+}  // namespace text

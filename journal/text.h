@@ -1,0 +1,27 @@
+// A session as text: the one writer of the key script that tintora-replay runs (used by recordings and
+// journals alike) and the reader of journals. A journal is such a script, with the places where steps
+// ended and the answers of the disk and the printers in "#=" comment lines.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "journal/tape.h"
+
+namespace text {
+
+// The longest wait:MS a script takes: a longer wait is written as several.
+constexpr std::uint64_t LONGEST = 100000000;
+
+// The lines of one key (n codes: 1, or 0 and a scan code): the program clock passed since the key
+// before, as wait:MS lines, then polls:N when N keyboard checks found nothing before it, then its token.
+std::string keyline(const std::uint8_t* codes, int n, std::uint64_t wait, int polls);
+// The line of one answer, and the line of a step's end.
+std::string answerline(const journal::event& e);
+extern const char* const markline;
+// The first lines of a journal.
+extern const char* const heading;
+
+// Reads a journal's text into s, up to any damage. False when it holds nothing; problem says what was
+// damaged, and where, when not all of it could be read.
+bool parse(const std::string& text, journal::session& s, std::string& problem);
+
+}  // namespace text

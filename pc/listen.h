@@ -1,0 +1,44 @@
+// What the emulated PC reports as the program runs, for whoever on the host side wants to hear it: a
+// session's journal, a recording, a front end following the picture on the disk. Each party registers
+// a listener of its own; every listener hears every report, in no promised order, so none may rely on
+// another having heard it first.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+// The services whose answers do not follow from the program itself.
+enum class service : std::uint8_t { open, printeropen, create, read, write, close, print };
+
+// Any member may be left null. A report made while the session runs again on its journal (see
+// rerunning in pc/frontend.h) is made just as it was live; a listener that wants only what is new
+// asks rerunning().
+struct listener {
+  void (*key)(std::uint8_t code) = nullptr;  // getch handed the program this code
+  void (*empty)() = nullptr;                 // a kbhit found no key: the count before a key tells a
+                                             // replay which keyboard call read it (a dump polls
+                                             // with the clock standing still)
+  void (*rest)(bool plain) = nullptr;        // a command loop is about to read a command (pc/session.h)
+  void (*step)() = nullptr;                  // a command has done its work on the picture (pc/session.h)
+  // A file or printer service answered: its result, and the bytes of a read or the name of a new file.
+  void (*answer)(service s, int result, const std::uint8_t* bytes, int count) = nullptr;
+  // A file the program opened by name was closed: written when the program created it and it
+  // replaced the old file whole, false when the program read it. A failed save reports nothing.
+  void (*closed)(const char* name, bool written) = nullptr;
+};
+
+// Called by each party once, before the program runs; the listener must outlive the program. At most
+// eight at a time.
+void listen(const listener& l);
+// Called by a party that stops listening (tests do, between cases).
+void unlisten(const listener& l);
+
+// Called by the PC's services to make each report.
+void reportkey(std::uint8_t code);
+void reportempty();
+void reportrest(bool plain);
+void reportstep();
+void reportanswer(service s, int result, const std::uint8_t* bytes, int count);
+void reportclosed(const char* name, bool written);
+
+}  // namespace pc
