@@ -84,9 +84,11 @@ void watch(std::uint16_t offset, std::uint8_t value) {
 std::vector<std::pair<int, int>> pixelsof(void (*routine)()) {
   graphics();
   written.clear();
-  pc::memwrite = watch;
+  pc::listener l;
+  l.written = watch;
+  pc::listen(l);
   routine();
-  pc::memwrite = nullptr;
+  pc::unlisten(l);
   return written;
 }
 

@@ -98,4 +98,10 @@ bool start(const std::string& path, const std::string& heading, std::string& err
   return true;
 }
 
+void stop() {
+  pc::unlisten(ears);
+  if (out >= 0) ::close(out);
+  out = -1;
+}
+
 }  // namespace record

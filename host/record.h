@@ -9,6 +9,9 @@ namespace record {
 // reason, when the file cannot be created.
 bool start(const std::string& path, const std::string& heading, std::string& error);
 
+// Stops recording and closes the file.
+void stop();
+
 // Called once with a sentence for the user when the file stops taking the keys (a full disk, say).
 extern void (*trouble)(const std::string& text);
 

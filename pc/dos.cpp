@@ -293,7 +293,8 @@ int answered(service s, int result, const std::uint8_t* bytes = nullptr, int cou
 }
 
 bool given(service s, int& result, std::uint8_t* bytes = nullptr, int count = 0) {
-  return from().answer(s, result, bytes, count);
+  const source* rerun = standin();
+  return rerun && rerun->answer(s, result, bytes, count);
 }
 
 // A session run again opens nothing, but the front end still hears of each file closed: a handle

@@ -12,7 +12,6 @@ std::array<std::uint8_t, 4> latch{};
 std::array<std::uint8_t, 8> seqreg{};
 std::array<std::uint8_t, 16> gcreg{};
 std::uint8_t seqindex = 0, gcindex = 0;
-void (*memwrite)(std::uint16_t offset, std::uint8_t value) = nullptr;
 
 namespace {
 
@@ -125,8 +124,8 @@ void pokeb(std::uint16_t offset, std::uint8_t value) {
   const std::uint32_t old = word(vram[offset]);
   d = ((d ^ old) & w.mapmask) ^ old;
   std::memcpy(vram[offset].data(), &d, 4);
-  if (memwrite) [[unlikely]]
-    memwrite(offset, value);
+  if (watchingmemory) [[unlikely]]
+    reportwritten(offset, value);
 }
 
 int pixel(int x, int y) {

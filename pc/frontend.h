@@ -46,9 +46,13 @@ struct source {
 // Called by the session core alone, the one place the source is chosen: the stand-in when a run
 // again starts, nullptr when the session goes live (the front end and the host).
 void feedfrom(const source* standin);
-// What the services call: the source chosen now.
-const source& from();
+// The stand-in chosen, or nullptr when live; the file and printer services ask it for their answers.
+const source* standin();
 // True while the stand-in serves: what the program reads now was read once before.
 bool rerunning();
+// What the keyboard and timer services call: the stand-in, or the front end's four functions (a
+// file of its own, pc/source.cpp, so that programs without a front end, the companions, link the
+// file services alone).
+const source& from();
 
 }  // namespace pc

@@ -37,9 +37,6 @@ constexpr std::array<std::uint32_t, 16> palette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
-// Called with every display memory write after it is made, for tests that watch the program draw.
-extern void (*memwrite)(std::uint16_t offset, std::uint8_t value);
-
 // Colour 0-15 of screen pixel (x, y) in mode 16; 0 in mode 3.
 int pixel(int x, int y);
 // The whole screen as 640 x 350 colour indexes, row by row.

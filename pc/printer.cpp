@@ -248,7 +248,8 @@ static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
 // A session run again on its journal sends nothing: the statuses are those the printer gave then.
 std::uint8_t biosprint(int command, std::uint8_t byte, int printer) {
   int status;
-  if (from().answer(service::print, status, nullptr, 0)) return static_cast<std::uint8_t>(status);
+  const source* rerun = standin();
+  if (rerun && rerun->answer(service::print, status, nullptr, 0)) return static_cast<std::uint8_t>(status);
   status = portprint(command, byte, printer);
   reportanswer(service::print, status, nullptr, 0);
   return static_cast<std::uint8_t>(status);

@@ -134,9 +134,11 @@ void recordwrite(std::uint16_t offset, std::uint8_t value) {
 
 std::vector<plotted> plotsof(const std::function<void()>& draw) {
   recorded.clear();
-  pc::memwrite = recordwrite;
+  pc::listener watch;
+  watch.written = recordwrite;
+  pc::listen(watch);
   draw();
-  pc::memwrite = nullptr;
+  pc::unlisten(watch);
   return recorded;
 }
 

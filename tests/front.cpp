@@ -11,6 +11,7 @@ void keys(const std::vector<int>& codes) {
 }
 
 void (*source)() = nullptr;
+void (*polled)() = nullptr;
 
 }  // namespace harness
 
@@ -20,7 +21,9 @@ void fe_wait() {
   if (harness::source) harness::source();
   if (!keywaiting()) throw harness::nokeys();
 }
-void fe_poll() {}
+void fe_poll() {
+  if (harness::polled) harness::polled();
+}
 void fe_delay(int) {}
 void fe_idle(int) {}
 

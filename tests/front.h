@@ -16,5 +16,7 @@ void keys(const std::vector<int>& codes);
 // When set, called whenever the program waits for a key and none is queued: it queues more, or
 // leaves the ring empty to end the test with nokeys.
 extern void (*source)();
+// When set, called whenever the program checks the keyboard and none is queued (the title page, a dump).
+extern void (*polled)();
 
 }  // namespace harness

@@ -44,11 +44,13 @@ void recordwrite(std::uint16_t offset, std::uint8_t value) {
   memwrites.push_back({offset, value, pc::seqreg[pc::SC_MAPMASK], pc::gcreg[pc::GC_BITMASK]});
 }
 struct watch {
+  pc::listener heard;
   watch() {
     memwrites.clear();
-    pc::memwrite = recordwrite;
+    heard.written = recordwrite;
+    pc::listen(heard);
   }
-  ~watch() { pc::memwrite = nullptr; }
+  ~watch() { pc::unlisten(heard); }
 };
 
 // ---------------------------------------------------------------- plane to screen
