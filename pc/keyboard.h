@@ -5,7 +5,11 @@
 
 namespace pc {
 
-// Called by every key loop: waits for a key, no echo; returns 0-255.
+// Called by every key loop: waits for a key, no echo; returns 0-255. A getch may never return: when
+// undo or redo take effect while it waits, the session core abandons the program's whole stack and
+// starts the program again from power-on (journal/journal.h), and a runner whose script is used up
+// ends the program there. The program holds nothing that needs closing between keys, so nothing is
+// lost either way.
 int getch();
 // Called by the title screen and by the printer dumps between bands: non-zero when a key is waiting.
 int kbhit();
