@@ -84,11 +84,9 @@ void watch(std::uint16_t offset, std::uint8_t value) {
 std::vector<std::pair<int, int>> pixelsof(void (*routine)()) {
   graphics();
   written.clear();
-  pc::listener l;
-  l.written = watch;
-  pc::listen(l);
+  pc::watchmemory(watch);
   routine();
-  pc::unlisten(l);
+  pc::watchmemory(nullptr);
   return written;
 }
 

@@ -124,8 +124,8 @@ void pokeb(std::uint16_t offset, std::uint8_t value) {
   const std::uint32_t old = word(vram[offset]);
   d = ((d ^ old) & w.mapmask) ^ old;
   std::memcpy(vram[offset].data(), &d, 4);
-  if (watchingmemory) [[unlikely]]
-    reportwritten(offset, value);
+  if (memorywatcher) [[unlikely]]
+    memorywatcher(offset, value);
 }
 
 int pixel(int x, int y) {

@@ -14,20 +14,16 @@ void each(call&& c) {
   for (int i = 0; i < listening; i++) c(*listeners[static_cast<std::size_t>(i)]);
 }
 
-void rewatch() {
-  watchingmemory = false;
-  each([](const listener& l) { watchingmemory = watchingmemory || l.written; });
-}
-
 }  // namespace
 
-bool watchingmemory = false;
+void (*memorywatcher)(std::uint16_t offset, std::uint8_t value) = nullptr;
+
+void watchmemory(void (*f)(std::uint16_t offset, std::uint8_t value)) { memorywatcher = f; }
 
 void listen(const listener& l) {
   for (int i = 0; i < listening; i++)
     if (listeners[static_cast<std::size_t>(i)] == &l) return;
   if (listening < static_cast<int>(listeners.size())) listeners[static_cast<std::size_t>(listening++)] = &l;
-  rewatch();
 }
 
 void unlisten(const listener& l) {
@@ -35,8 +31,7 @@ void unlisten(const listener& l) {
     if (listeners[static_cast<std::size_t>(i)] == &l) {
       for (int j = i + 1; j < listening; j++) listeners[static_cast<std::size_t>(j - 1)] = listeners[static_cast<std::size_t>(j)];
       listeners[static_cast<std::size_t>(--listening)] = nullptr;
-      rewatch();
-      return;
+          return;
     }
 }
 
@@ -62,10 +57,6 @@ void reportanswer(service s, int result, const std::uint8_t* bytes, int count) {
 
 void reportclosed(const char* name, bool written) {
   each([&](const listener& l) { if (l.closed) l.closed(name, written); });
-}
-
-void reportwritten(std::uint16_t offset, std::uint8_t value) {
-  each([&](const listener& l) { if (l.written) l.written(offset, value); });
 }
 
 }  // namespace pc

@@ -25,8 +25,6 @@ struct listener {
   // A file the program opened by name was closed: written when the program created it and it
   // replaced the old file whole, false when the program read it. A failed save reports nothing.
   void (*closed)(const char* name, bool written) = nullptr;
-  // A display memory write was made (tests and benchmarks that watch the program draw).
-  void (*written)(std::uint16_t offset, std::uint8_t value) = nullptr;
 };
 
 // Called by each party once, before the program runs; the listener must outlive the program. At most
@@ -42,8 +40,10 @@ void reportrest(bool plain);
 void reportstep();
 void reportanswer(service s, int result, const std::uint8_t* bytes, int count);
 void reportclosed(const char* name, bool written);
-// The display memory write path asks watchingmemory first, so an unwatched write costs one test.
-extern bool watchingmemory;
-void reportwritten(std::uint16_t offset, std::uint8_t value);
+// Display memory writes, for tests and benchmarks that watch the program draw: f hears each write
+// after it is made, until watchmemory(nullptr). One watcher at a time; a program that never calls
+// this has the test compiled out of its hottest path.
+void watchmemory(void (*f)(std::uint16_t offset, std::uint8_t value));
+extern void (*memorywatcher)(std::uint16_t offset, std::uint8_t value);  // set by watchmemory alone
 
 }  // namespace pc

@@ -134,11 +134,9 @@ void recordwrite(std::uint16_t offset, std::uint8_t value) {
 
 std::vector<plotted> plotsof(const std::function<void()>& draw) {
   recorded.clear();
-  pc::listener watch;
-  watch.written = recordwrite;
-  pc::listen(watch);
+  pc::watchmemory(recordwrite);
   draw();
-  pc::unlisten(watch);
+  pc::watchmemory(nullptr);
   return recorded;
 }
 

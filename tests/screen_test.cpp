@@ -44,13 +44,11 @@ void recordwrite(std::uint16_t offset, std::uint8_t value) {
   memwrites.push_back({offset, value, pc::seqreg[pc::SC_MAPMASK], pc::gcreg[pc::GC_BITMASK]});
 }
 struct watch {
-  pc::listener heard;
   watch() {
     memwrites.clear();
-    heard.written = recordwrite;
-    pc::listen(heard);
+    pc::watchmemory(recordwrite);
   }
-  ~watch() { pc::unlisten(heard); }
+  ~watch() { pc::watchmemory(nullptr); }
 };
 
 // ---------------------------------------------------------------- plane to screen
