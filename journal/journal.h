@@ -24,6 +24,9 @@ void poweron();
 // True while the program waits at one of its two command loops for the next command and no key is
 // waiting: where undo and redo take effect (at a prompt or inside a tool they do not).
 bool atrest();
+// True once the program has come to a command loop's wait since it last started: before that (the
+// title page) there is nothing to take back.
+bool begun();
 
 // Takes back the last step, or brings back the last step taken back. Called by a front end while
 // atrest(), from inside the program's wait for a key (fe_wait). False, with nothing changed, when

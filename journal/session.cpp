@@ -24,6 +24,7 @@ namespace {
 session now;
 bool keeping = true;      // the session is kept for undo and redo
 bool resting = false;     // the program waits at a command loop for a command
+bool restedyet = false;   // it has done so since it last started
 bool steppedyet = false;  // a step ended since the last rest
 bool half = false;        // the 0 of an extended key has been read, its scan code not yet
 int empties = 0;          // kbhit calls since the last key that found none
@@ -132,7 +133,7 @@ void heardrest(bool plain) {
     if (plain) rerun::maybecheckpoint(now.tape.size());
   }
   steppedyet = false;
-  resting = true;
+  resting = restedyet = true;
 }
 
 void heardstep() { steppedyet = true; }
@@ -152,7 +153,7 @@ pc::listener ears = [] {
 }();
 
 void start() {
-  half = resting = steppedyet = false;
+  half = resting = restedyet = steppedyet = false;
   empties = 0;
   if (keeping) rerun::start(now);
   else pc::feedfrom(nullptr);
@@ -242,6 +243,8 @@ void run(bool undoable) {
 }
 
 bool atrest() { return resting && !pc::rerunning() && !pc::keywaiting(); }
+
+bool begun() { return restedyet; }
 
 bool undo() {
   if (!keeping || !atrest()) return false;

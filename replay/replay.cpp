@@ -120,6 +120,10 @@ void feed(look where) {
     // Undo and Redo wait for the program to look for a key; at a command loop they take effect (the
     // program runs again, and this is not come back to), at a prompt or in a tool they are dropped.
     if (it.what == script::item::undo || it.what == script::item::redo) {
+      if (where != look::wait && !journal::begun()) {  // on the title page: nothing to take back
+        next = at;
+        continue;
+      }
       if (where != look::wait) return;
       next = at;
       restarted = true;

@@ -93,8 +93,9 @@ session run(const std::string& script, const std::string& dir, const std::string
   return launch("", script, dir, options, skiptitle);
 }
 
-session within(int seconds, const std::string& script, const std::string& dir, const std::string& options) {
-  return launch("timeout -k 5 " + std::to_string(seconds) + " ", script, dir, options, true);
+session within(int seconds, const std::string& script, const std::string& dir, const std::string& options,
+               bool skiptitle) {
+  return launch("timeout -k 5 " + std::to_string(seconds) + " ", script, dir, options, skiptitle);
 }
 
 session filelimited(const std::string& script, const std::string& dir, long bytes) {

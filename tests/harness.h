@@ -30,7 +30,8 @@ std::string freshdir();
 session run(const std::string& script, const std::string& dir = "", const std::string& options = "",
             bool skiptitle = true);
 // run(), ended when it takes longer than seconds: the status is then 124.
-session within(int seconds, const std::string& script, const std::string& dir, const std::string& options);
+session within(int seconds, const std::string& script, const std::string& dir, const std::string& options,
+               bool skiptitle = true);
 // run() with every file the runner writes held to at most bytes (a limit it inherits; the signal
 // for going past it is ignored, so writes past it simply fail).
 session filelimited(const std::string& script, const std::string& dir, long bytes);

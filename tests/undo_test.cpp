@@ -82,6 +82,9 @@ TEST(Undo, RefusedAndCancelledCommandsAreNoSteps) {
 
 TEST(Undo, NothingToTakeBackAndKeysAtAPromptOrInAToolAreIgnored) {
   EXPECT_EQ(same(run("Right*2"), run("Undo Redo Right*2 Undo Redo")), "") << "no step yet";
+  for (const char* token : {"Undo", "Redo"})
+    EXPECT_EQ(same(run("Space Right", "", "", false), within(60, std::string(token) + " Space Right", "", "", false)), "")
+        << token << " on the title page";
   EXPECT_EQ(same(run("Enter Right*5 Enter 4 Enter"), run("Enter Right*5 Enter Undo 4 Redo Enter")), "")
       << "at the colour prompt";
   EXPECT_EQ(same(run("F1 4 Enter Right*3 Esc"), run("F1 4 Enter Right Undo Right Redo Right Esc")), "") << "in a tool";
