@@ -133,6 +133,8 @@ void start(journal::session& s) {
   pc::feedfrom(again ? &standin : nullptr);
 }
 
+std::size_t position() { return at; }
+
 bool resting(bool plain) {
   if (!pc::rerunning() || !resume || !plain) return false;
   pc::state() = resume->state;

@@ -17,6 +17,8 @@ namespace rerun {
 // empty tape the program is live at once.
 void start(journal::session& s);
 
+// How far the run again has come: the tape position of the next event it gives.
+std::size_t position();
 // Called by the session core at every rest of a command loop: the first plain rest of a run again from
 // a checkpoint puts the checkpoint in place. True when it did.
 bool resting(bool plain);

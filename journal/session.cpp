@@ -26,6 +26,8 @@ bool keeping = true;      // the session is kept for undo and redo
 bool resting = false;     // the program waits at a command loop for a command
 bool restedyet = false;   // it has done so since it last started
 bool steppedyet = false;  // a step ended since the last rest
+std::size_t clearat = 0;  // tape position at the last rest with no point pending
+std::size_t stepbegin = 0;  // where the step that ended since the last rest began
 bool half = false;        // the 0 of an extended key has been read, its scan code not yet
 int empties = 0;          // kbhit calls since the last key that found none
 std::uint64_t last = 0;   // program clock at the last key
@@ -83,7 +85,8 @@ std::string unwritten() {
   std::string text;
   const std::vector<event>& tape = now.tape;
   for (std::size_t i = written; i <= tape.size(); i++) {
-    for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++) text += text::markline;
+    for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++)
+      text += text::markline(now, markswritten);
     if (i == tape.size()) break;
     const event& e = tape[i];
     text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e);
@@ -122,21 +125,25 @@ void heardempty() {
   if (!pc::rerunning()) empties++;
 }
 
-void heardrest(bool plain) {
+void heardrest(bool line, bool pending) {
+  const bool plain = line && !pending;
   rerun::resting(plain);
   if (keeping && !pc::rerunning()) {
     if (now.marks.empty() || steppedyet) {
-      if (!now.marks.empty()) now.redos.clear();
-      now.marks.push_back(now.tape.size());
+      mark(now, now.marks.empty() ? now.tape.size() : stepbegin, now.tape.size());
       flush();
     }
     if (plain) rerun::maybecheckpoint(now.tape.size());
   }
+  if (!pending) clearat = pc::rerunning() ? rerun::position() : now.tape.size();
   steppedyet = false;
   resting = restedyet = true;
 }
 
-void heardstep() { steppedyet = true; }
+void heardstep() {
+  if (!steppedyet) stepbegin = clearat;
+  steppedyet = true;
+}
 
 void heardanswer(pc::service s, int result, const std::uint8_t* bytes, int count) {
   if (keeping && !pc::rerunning()) addanswer(now, s, result, bytes, count, written);
@@ -154,6 +161,7 @@ pc::listener ears = [] {
 
 void start() {
   half = resting = restedyet = steppedyet = false;
+  clearat = stepbegin = 0;
   empties = 0;
   if (keeping) rerun::start(now);
   else pc::feedfrom(nullptr);
@@ -185,7 +193,10 @@ void nomatch(std::size_t at) {
   const std::size_t keys = keysbefore(now, at);
   now.tape.resize(at);
   drop(at);
-  while (!now.marks.empty() && now.marks.back() > at) now.marks.pop_back();
+  while (!now.marks.empty() && now.marks.back() > at) {
+    now.marks.pop_back();
+    now.begins.pop_back();
+  }
   now.redos.clear();
   written = std::min(written, at);
   markswritten = std::min(markswritten, now.marks.size());

@@ -1,6 +1,7 @@
 // The moves on a session's tape: answers folded as they come, steps taken back and brought back.
 #include "journal/tape.h"
 #include <strings.h>
+#include <algorithm>
 #include <string>
 
 namespace journal {
@@ -20,19 +21,34 @@ void addanswer(session& s, pc::service what, int result, const std::uint8_t* byt
   tape.push_back(std::move(e));
 }
 
+void mark(session& s, std::size_t begin, std::size_t end) {
+  if (!s.marks.empty()) s.redos.clear();
+  s.marks.push_back(end);
+  s.begins.push_back(begin);
+}
+
 bool cutback(session& s) {
-  if (s.marks.size() < 2) return false;
+  if (s.marks.size() < 2 || s.begins.size() != s.marks.size()) return false;
   const std::size_t from = s.marks[s.marks.size() - 2], to = s.marks.back();
-  s.redos.emplace_back(s.tape.begin() + static_cast<std::ptrdiff_t>(from), s.tape.begin() + static_cast<std::ptrdiff_t>(to));
-  s.tape.resize(from);
+  const std::size_t begin = std::clamp(s.begins.back(), from, to);
+  undone u;
+  u.events.assign(s.tape.begin() + static_cast<std::ptrdiff_t>(from), s.tape.begin() + static_cast<std::ptrdiff_t>(to));
+  u.begin = begin - from;
+  s.redos.push_back(std::move(u));
+  s.tape.resize(begin);
   s.marks.pop_back();
+  s.begins.pop_back();
   return true;
 }
 
 bool bringback(session& s) {
   if (s.redos.empty() || s.marks.empty()) return false;
-  s.tape.resize(s.marks.back());
-  s.tape.insert(s.tape.end(), s.redos.back().begin(), s.redos.back().end());
+  const std::size_t from = s.marks.back();
+  if (s.tape.size() < from) return false;
+  s.tape.resize(from);
+  const undone& u = s.redos.back();
+  s.tape.insert(s.tape.end(), u.events.begin(), u.events.end());
+  s.begins.push_back(from + u.begin);
   s.redos.pop_back();
   s.marks.push_back(s.tape.size());
   return true;

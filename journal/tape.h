@@ -23,21 +23,35 @@ struct event {
   std::vector<std::uint8_t> bytes;     // answer: a read's bytes, a new file's name
 };
 
+// A step taken back: what the tape held from the end of the step before to the step's own end, and
+// where in that the step began (the keys before it, moves and the like, are no step of their own).
+struct undone {
+  std::vector<event> events;
+  std::size_t begin = 0;
+};
+
+// The steps: step i (from 1) ended at the command loop's rest at tape position marks[i] and began
+// at begins[i], the loop's last rest with no point pending before its first key; marks[0] and
+// begins[0] are the first rest. Undo goes back to where the step began, redo to where it ended.
 struct session {
   std::vector<event> tape;
-  std::vector<std::size_t> marks;  // tape positions of the command loop's rests after each step; the first at its first rest
-  std::vector<std::vector<event>> redos;  // the last taken back on top
+  std::vector<std::size_t> marks;
+  std::vector<std::size_t> begins;
+  std::vector<undone> redos;  // the last taken back on top
 };
+
+// A step ends at tape position end, having begun at begin: every step has ended since the last mark.
+void mark(session& s, std::size_t begin, std::size_t end);
 
 // Adds an answer. A printer status that repeats the answer before it (a printer waiting) is folded
 // into it, unless that one lies before fixed (written out already).
 void addanswer(session& s, pc::service what, int result, const std::uint8_t* bytes, int count, std::size_t fixed);
 
-// The last step goes from the tape onto the redo stack; the session goes back to the rest before it.
-// False when there is no step to take back.
+// The last step goes onto the redo stack; the session goes back to where the step began. False when
+// there is no step to take back.
 bool cutback(session& s);
-// The step on top of the redo stack follows the last rest again; whatever came after that rest goes.
-// False when there is none.
+// The step on top of the redo stack follows the end of the step before again, whatever came after
+// that going; the session goes to where the step ended. False when there is none.
 bool bringback(session& s);
 
 // Whether the session has steps after its last picture save (a new picture file that closed whole).

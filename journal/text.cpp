@@ -52,12 +52,13 @@ bool answer(const std::string& line, journal::session& s) {
     if (j > i) words.push_back(line.substr(i, j - i));
     i = j + 1;
   }
-  if (words.size() == 1 && words[0] == "mark") {
-    if (!s.marks.empty()) {
-      if (s.tape.size() < s.marks.back()) return false;
-      s.redos.clear();
-    }
-    s.marks.push_back(s.tape.size());
+  if (!words.empty() && words[0] == "mark" && words.size() <= 2) {
+    const std::size_t end = s.tape.size(), before = s.marks.empty() ? end : s.marks.back();
+    if (end < before) return false;
+    long back = static_cast<long>(end - before);
+    if (words.size() == 2 && (!integer(words[1], 0, 2000000000, back) || static_cast<std::size_t>(back) > end - before))
+      return false;
+    journal::mark(s, end - static_cast<std::size_t>(back), end);
     return true;
   }
   if (words.size() < 2 || words.size() > 4) return false;
@@ -122,7 +123,13 @@ bool keys(const std::string& line, journal::session& s, std::uint64_t& wait, int
 
 }  // namespace
 
-const char* const markline = "#= mark\n";
+// "#= mark" alone: the step began where the step before it ended, as every step did before steps
+// began at the loop's last rest with no point pending; else "#= mark N", N events before its end.
+std::string markline(const journal::session& s, std::size_t i) {
+  const std::size_t end = s.marks[i], begin = i < s.begins.size() ? s.begins[i] : end;
+  if (i == 0 || begin == s.marks[i - 1]) return "#= mark\n";
+  return "#= mark " + std::to_string(end - begin) + "\n";
+}
 const char* const heading =
     "# A Tintora session journal: the keys (play them back with tintora-replay), the steps and what\n"
     "# the disk and the printers answered (#= lines, for bringing the session back).\n";

@@ -14,9 +14,10 @@ constexpr std::uint64_t LONGEST = 100000000;
 // The lines of one key (n codes: 1, or 0 and a scan code): the program clock passed since the key
 // before, as wait:MS lines, then polls:N when N keyboard checks found nothing before it, then its token.
 std::string keyline(const std::uint8_t* codes, int n, std::uint64_t wait, int polls);
-// The line of one answer, and the line of a step's end.
+// The line of one answer, and the line of the end of step i of s (marks[i] and begins[i], see
+// journal/tape.h), written where the tape reaches marks[i].
 std::string answerline(const journal::event& e);
-extern const char* const markline;
+std::string markline(const journal::session& s, std::size_t i);
 // The first lines of a journal.
 extern const char* const heading;
 

@@ -34,7 +34,7 @@ void circles() {
   pending p;
   crosshair();
   for (;;) {
-    pc::rest(false);
+    pc::rest(false, p.s);
     const int k = readkey();
     if (k == K_ENTER) {
       if (p.s)

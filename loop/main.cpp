@@ -111,7 +111,7 @@ int main() {
   drawx(row, column);  // safe is all zero, the black of the fresh screen, so no save comes first
   funcline();
   while (running) {
-    pc::rest(!p.s);
+    pc::rest(true, p.s);
     const int k = readkey();
     if (k == K_ENTER) {
       if (p.s)

@@ -43,8 +43,8 @@ void reportempty() {
   each([](const listener& l) { if (l.empty) l.empty(); });
 }
 
-void reportrest(bool plain) {
-  each([&](const listener& l) { if (l.rest) l.rest(plain); });
+void reportrest(bool line, bool pending) {
+  each([&](const listener& l) { if (l.rest) l.rest(line, pending); });
 }
 
 void reportstep() {

@@ -18,7 +18,7 @@ struct listener {
   void (*empty)() = nullptr;                 // a kbhit found no key: the count before a key tells a
                                              // replay which keyboard call read it (a dump polls
                                              // with the clock standing still)
-  void (*rest)(bool plain) = nullptr;        // a command loop is about to read a command (pc/session.h)
+  void (*rest)(bool line, bool pending) = nullptr;  // a command loop is about to read a command (pc/session.h)
   void (*step)() = nullptr;                  // a command has done its work on the picture (pc/session.h)
   // A file or printer service answered: its result, and the bytes of a read or the name of a new file.
   void (*answer)(service s, int result, const std::uint8_t* bytes, int count) = nullptr;
@@ -36,7 +36,7 @@ void unlisten(const listener& l);
 // Called by the PC's services to make each report.
 void reportkey(std::uint8_t code);
 void reportempty();
-void reportrest(bool plain);
+void reportrest(bool line, bool pending);
 void reportstep();
 void reportanswer(service s, int result, const std::uint8_t* bytes, int count);
 void reportclosed(const char* name, bool written);

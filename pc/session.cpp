@@ -4,7 +4,7 @@
 
 namespace pc {
 
-void rest(bool plain) { reportrest(plain); }
+void rest(bool line, bool pending) { reportrest(line, pending); }
 
 void stepped() { reportstep(); }
 

@@ -28,25 +28,28 @@ std::string same(const session& want, const session& got) {
 }  // namespace
 
 TEST(Undo, TakesBackEveryKindOfStepAndRedoBringsItBack) {
+  // What the user did before the step (moves, a mode, a speed: no step) stays when it is taken back.
   const struct {
     const char* name;
+    const char* before;
     const char* step;
   } cases[] = {
-      {"line", "Up*3 Enter Up*4 Left*2 Enter 2 Enter"},
-      {"circle", "F2 Up*4 Enter Right*3 Enter 5 Enter"},
-      {"fill", "Up*9 F3 3 Enter"},
-      {"freehand stroke", "s 1 Enter F1 6 Enter Right*4 Up*2 PgUp Esc"},
-      {"text entry", "F4 \"14\" Enter n H i Esc"},
-      {"text entry that typed nothing", "F4 2 Enter y Esc"},
-      {"paste", "Up*8 F8 Left*3 Enter \"b\" Enter"},
-      {"picture load", "F6 \"p\" Enter"},
-      {"cleared screen", "F10 y"},
-      {"fill that changes nothing", "Up*9 F3 0 Enter"},
+      {"line", "Up*3", "Enter Up*4 Left*2 Enter 2 Enter"},
+      {"circle", "F2 Up*4", "Enter Right*3 Enter 5 Enter"},
+      {"fill", "Up*9", "F3 3 Enter"},
+      {"freehand stroke", "s 1 Enter", "F1 6 Enter Right*4 Up*2 PgUp Esc"},
+      {"text entry", "", "F4 \"14\" Enter n H i Esc"},
+      {"text entry that typed nothing", "", "F4 2 Enter y Esc"},
+      {"paste", "Up*8", "F8 Left*3 Enter \"b\" Enter"},
+      {"picture load", "", "F6 \"p\" Enter"},
+      {"cleared screen", "", "F10 y"},
+      {"fill that changes nothing", "Up*9", "F3 0 Enter"},
+      {"line after a first point dropped", "Enter Right Esc Up", "Enter Up*4 Enter 2 Enter"},
   };
   for (const auto& c : cases) {
-    const std::string step = c.step;
+    const std::string step = std::string(c.before) + " " + c.step;
     const std::string dir = freshdir();
-    const session before = run(line);
+    const session before = run(first + " " + c.before);
     const session after = run(first + " " + step);
     const std::string moves = " Down*2 s 7 Enter Right";  // no step: they go with the undo
     EXPECT_EQ(same(before, run(first + " " + step + moves + " Undo", dir)), "") << c.name << ": undo";
