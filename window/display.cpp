@@ -1,13 +1,11 @@
-// From the EGA planes to the window's pixels: the screen read plane byte by plane byte, scaled sharp
-// to 4:3 (each screen pixel takes the EGA pixels under it by the share of its area they cover, so
-// every EGA pixel is equally wide and an edge blends over one screen pixel at most), and shown
-// through the fastest road the machine has. Only rows that changed are scaled and sent.
+// From the screen to the window's pixels: scaled sharp to 4:3 (each screen pixel takes the EGA
+// pixels under it by the share of its area they cover, so every EGA pixel is equally wide and an
+// edge blends over one screen pixel at most), and shown through the fastest road the machine has. Only rows that changed are scaled and sent.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <dirent.h>
 #include <unistd.h>
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -17,20 +15,6 @@
 namespace window {
 
 namespace {
-
-// Bit 7 of a plane byte is the leftmost of its eight pixels: the i-th byte in memory of spread[b] is bit
-// 7 - i of b, so that the four planes' spreads, shifted by their plane number and or-ed, lie in memory
-// as the eight pixels' colours.
-constexpr std::array<std::uint64_t, 256> spreadtable() {
-  std::array<std::uint64_t, 256> t{};
-  for (int b = 0; b < 256; b++) {
-    std::array<std::uint8_t, 8> bytes{};
-    for (int i = 0; i < 8; i++) bytes[static_cast<std::size_t>(i)] = (b & (0x80 >> i)) ? 1 : 0;
-    t[static_cast<std::size_t>(b)] = std::bit_cast<std::uint64_t>(bytes);
-  }
-  return t;
-}
-constexpr std::array<std::uint64_t, 256> spread = spreadtable();
 
 // Where the pixels go: the window's own framebuffer, or a texture of the window's size.
 SDL_Renderer* renderer = nullptr;
@@ -186,19 +170,6 @@ SDL_Rect fit(int w, int h) {
   r.x = (w - r.w) / 2;
   r.y = (h - r.h) / 2;
   return r;
-}
-
-void egascreen(screen& s) {
-  if (pc::videomode != 16) {
-    s.fill(0);
-    return;
-  }
-  for (int i = 0; i < pc::SCREENW * pc::SCREENH / 8; i++) {
-    const auto at = static_cast<std::size_t>(i);
-    const std::uint64_t eight = spread[pc::vram[at][0]] | spread[pc::vram[at][1]] << 1 |
-                                spread[pc::vram[at][2]] << 2 | spread[pc::vram[at][3]] << 3;
-    std::memcpy(&s[at * 8], &eight, 8);
-  }
 }
 
 void opendisplay() {
