@@ -84,9 +84,11 @@ void feed() {
 
 std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> last{};  // the screen last shown
 bool drawn = false;                                          // last holds it
-std::vector<std::uint32_t> view;                             // the canvas
-scale::view scaled;  // the canvas's steps over the EGA screen: its size in device pixels, 0 until the page tells
-scale::view same = scale::layout(pc::SCREENW, pc::SCREENH);  // the screen pixel for pixel
+std::vector<std::uint32_t> view;                             // the canvas's pixels
+scale::view canvas;  // its steps over the EGA screen, at its size in device pixels: 0 until the page tells
+// The screen pixel for pixel, as the program drew it: through the scaler too, so that only the rows
+// that changed are made again.
+scale::view asdrawn = scale::layout(pc::SCREENW, pc::SCREENH);
 
 // The palette as the page's pixels lie in memory: R, G, B, A.
 constexpr std::array<std::uint32_t, 16> rgbapalette = [] {
@@ -116,12 +118,12 @@ void show(bool again = false) {
   last = screen;
   drawn = true;
   std::vector<scale::span> wrote;
-  scale::sharp(same, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(rgba.data()), pc::SCREENW * 4, wrote);
+  scale::sharp(asdrawn, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(rgba.data()), pc::SCREENW * 4, wrote);
   const scale::span rows = band(wrote);
   wrote.clear();
-  scale::sharp(scaled, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(view.data()), scaled.w * 4, wrote);
+  scale::sharp(canvas, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(view.data()), canvas.w * 4, wrote);
   const scale::span viewrows = band(wrote);
-  page_show(rgba.data(), pc::SCREENW, rows.from, rows.to, view.data(), scaled.w, scaled.h, viewrows.from, viewrows.to);
+  page_show(rgba.data(), pc::SCREENW, rows.from, rows.to, view.data(), canvas.w, canvas.h, viewrows.from, viewrows.to);
 }
 
 long filesize(const std::string& path) {
@@ -234,8 +236,8 @@ EMSCRIPTEN_KEEPALIVE void web_changed() {
 // The canvas is w x h device pixels now (the page's layout, a full screen): the screen is scaled to it.
 EMSCRIPTEN_KEEPALIVE void web_view(int w, int h) {
   using namespace web;
-  scaled = scale::layout(std::clamp(w, 1, 8192), std::clamp(h, 1, 8192));
-  view.assign(static_cast<std::size_t>(scaled.w) * static_cast<std::size_t>(scaled.h), 0);
+  canvas = scale::layout(std::clamp(w, 1, 8192), std::clamp(h, 1, 8192));
+  view.assign(static_cast<std::size_t>(canvas.w) * static_cast<std::size_t>(canvas.h), 0);
   show(true);
 }
 
