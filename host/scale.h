@@ -11,8 +11,8 @@
 namespace scale {
 
 // How the colour of an output pixel that two EGA pixels share is rounded. The two differ by up to
-// two levels a colour on some blended rows; neither may change, as the window's screenshots and the
-// runner's pictures of the monitor are held byte for byte against files made before.
+// two levels a colour on blended rows, and both stay: the pictures of the monitor are held byte for
+// byte against files made before, and the page's canvas against the window's.
 enum class rounding {
   // The share in 256ths, rounded down (but never 0), and each byte of the mix rounded down: a
   // multiply and a shift, for the window and the page, which scale whenever the screen changes.
