@@ -1,7 +1,8 @@
-// Benchmarks of the program's routines over the emulated PC, each beside a baseline that does the
-// same work by the most direct means (the same algorithm on the plane bytes, one read or write), so
-// the cost of the registers and of the per-pixel, per-field design shows as a ratio. A baseline
-// whose output (planes, file or printer bytes) differs from the routine's reports an error.
+// Benchmarks of the program's routines over the emulated PC and of the sharp scaler, each beside a
+// baseline that does the same work by the most direct means (the same algorithm on the plane bytes,
+// one read or write, a formula a pixel), so the cost of the registers and of the per-pixel,
+// per-field design shows as a ratio. A baseline whose output (planes, file, printer bytes or
+// pixels) differs from the routine's reports an error.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 #include "files/files.h"
+#include "host/scale.h"
 #include "loop/loop.h"
 #include "pc/bios.h"
 #include "pc/ega.h"
@@ -540,6 +542,109 @@ void BM_PasteLargestBlock_Baseline(benchmark::State& state) {
   if (picturearea() != want) state.SkipWithError("the baseline's block differs from the paste's");
 }
 BENCHMARK(BM_PasteLargestBlock_Baseline)->Unit(benchmark::kMillisecond);
+
+// --- the sharp scaler ----------------------------------------------------------------------------
+
+constexpr int VIEWW = 1280, VIEWH = 960;  // the window's picture on a 1280 x 960 desktop
+
+struct frame {
+  std::array<std::uint8_t, 640 * 350> screen{};
+  std::array<std::uint32_t, 16> colours{};  // as the window's texture holds them
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(static_cast<std::size_t>(VIEWW) * VIEWH);
+};
+
+frame striped() {
+  graphics();
+  stripes();
+  frame f;
+  pc::screenshot(f.screen);
+  for (std::size_t i = 0; i < 16; i++) f.colours[i] = 0xFF000000u | pc::palette[i];
+  return f;
+}
+
+// The window's scaling written plainly: each output pixel from the EGA pixel under its left and top
+// edges and the next ones, each byte mixed by the share the first covers in 256ths (rounded down,
+// never 0), across and then down. Output rows [from, to) only.
+void plainscale(frame& f, int from, int to) {
+  auto share = [](int i, int out, int in, int& first) {
+    first = i * in / out;
+    return std::clamp(((first + 1) * out - i * in) * 256 / in, 1, 256);
+  };
+  auto blend = [](std::uint32_t a, std::uint32_t b, int w) {
+    std::uint32_t c = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      c |= ((a >> shift & 0xFF) * static_cast<std::uint32_t>(w) + (b >> shift & 0xFF) * static_cast<std::uint32_t>(256 - w)) >> 8 << shift;
+    return c;
+  };
+  for (int y = from; y < to; y++) {
+    int top = 0;
+    const int wy = share(y, VIEWH, 350, top);
+    const int below = wy < 256 && top + 1 < 350 ? top + 1 : top;
+    for (int x = 0; x < VIEWW; x++) {
+      int left = 0;
+      const int wx = share(x, VIEWW, 640, left);
+      const int right = wx < 256 && left + 1 < 640 ? left + 1 : left;
+      auto at = [&](int ex, int ey) { return f.colours[f.screen[static_cast<std::size_t>(ey * 640 + ex)]]; };
+      const std::uint32_t upper = blend(at(left, top), at(right, top), wx);
+      const std::uint32_t lower = blend(at(left, below), at(right, below), wx);
+      f.pixels[static_cast<std::size_t>(y) * VIEWW + static_cast<std::size_t>(x)] = blend(upper, lower, wy);
+    }
+  }
+}
+
+// The output rows that show EGA row r: those whose top edge lies in it, and the one above when
+// that one reaches into it.
+std::pair<int, int> showing(int r) {
+  const int from = (r * VIEWH + 349) / 350, to = ((r + 1) * VIEWH + 349) / 350;
+  return {r * VIEWH % 350 ? from - 1 : from, to};
+}
+
+// The whole picture, and the rows of the picture over one changed EGA row, as the window scales them
+// for a full redraw and for a key that moves the crosshair along a row.
+void scalebench(benchmark::State& state, bool whole, bool plain) {
+  frame f = striped();
+  constexpr int changedrow = 170;
+  scale::view v = scale::layout(VIEWW, VIEWH);
+  scale::rows changed;
+  if (whole)
+    changed.set();
+  else
+    changed.set(changedrow);
+  const auto [from, to] = whole ? std::pair<int, int>{0, VIEWH} : showing(changedrow);
+  std::vector<scale::span> wrote;
+  auto* target = reinterpret_cast<std::uint8_t*>(f.pixels.data());
+  for (auto _ : state) {
+    if (plain) {
+      plainscale(f, from, to);
+    } else {
+      wrote.clear();
+      scale::sharp(v, f.screen.data(), f.colours, changed, target, VIEWW * 4, wrote);
+    }
+    benchmark::DoNotOptimize(f.pixels.data());
+  }
+  state.counters["rows"] = to - from;
+  // Both ways of a frame, after the whole picture by the other way: the same pixels and rows.
+  frame a = striped(), b = striped();
+  scale::rows all;
+  all.set();
+  scale::sharp(v, a.screen.data(), a.colours, all, reinterpret_cast<std::uint8_t*>(a.pixels.data()), VIEWW * 4, wrote);
+  plainscale(b, 0, VIEWH);
+  for (frame* g : {&a, &b}) g->screen[changedrow * 640 + 320] ^= 5;
+  wrote.clear();
+  scale::sharp(v, a.screen.data(), a.colours, changed, reinterpret_cast<std::uint8_t*>(a.pixels.data()), VIEWW * 4, wrote);
+  plainscale(b, from, to);
+  if (a.pixels != b.pixels) state.SkipWithError("the plain scaling differs from the scaler's");
+  if (wrote.size() != 1 || wrote[0].from != from || wrote[0].to != to) state.SkipWithError("the scaler wrote other rows");
+}
+
+void BM_ScaleWholePicture(benchmark::State& state) { scalebench(state, true, false); }
+BENCHMARK(BM_ScaleWholePicture)->Unit(benchmark::kMicrosecond);
+void BM_ScaleWholePicture_Baseline(benchmark::State& state) { scalebench(state, true, true); }
+BENCHMARK(BM_ScaleWholePicture_Baseline)->Unit(benchmark::kMicrosecond);
+void BM_ScaleOneChangedRow(benchmark::State& state) { scalebench(state, false, false); }
+BENCHMARK(BM_ScaleOneChangedRow)->Unit(benchmark::kMicrosecond);
+void BM_ScaleOneChangedRow_Baseline(benchmark::State& state) { scalebench(state, false, true); }
+BENCHMARK(BM_ScaleOneChangedRow_Baseline)->Unit(benchmark::kMicrosecond);
 
 // --- printing ----------------------------------------------------------------------------------
 

@@ -1,30 +1,24 @@
-// Screen row r covers image rows from r * 960 / 350 to (r + 1) * 960 / 350; an image row's colour is
-// the screen rows under it weighted by how much of the row each covers.
+// The picture of the monitor: the screen scaled sharp to 1280 x 960 with each blended colour rounded
+// to nearest, as these pictures have always been, and written as an RGB PNG.
 #include "host/display.h"
 #include "host/png.h"
+#include "host/scale.h"
 #include "pc/machine.h"
 
 namespace display {
 
 std::vector<std::uint8_t> fourbythree(const std::uint8_t* screen) {
-  constexpr int ROWS = pc::SCREENH;
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
-  for (int y = 0; y < HEIGHT; y++) {
-    // In units of 1/HEIGHT of a screen row: the image row spans [y * ROWS, (y + 1) * ROWS).
-    const int top = y * ROWS, bottom = top + ROWS;
-    const int first = top / HEIGHT, last = (bottom - 1) / HEIGHT;  // at most two screen rows
-    const int share = last == first ? ROWS : (last * HEIGHT - top);  // of ROWS, from the first row
-    for (int x = 0; x < pc::SCREENW; x++) {
-      const std::uint32_t a = pc::palette[screen[static_cast<std::size_t>(first) * pc::SCREENW + x] & 15];
-      const std::uint32_t b = pc::palette[screen[static_cast<std::size_t>(last) * pc::SCREENW + x] & 15];
-      std::uint8_t* to = &out[(static_cast<std::size_t>(y) * WIDTH + 2 * x) * 3];
-      for (int c = 0; c < 3; c++) {
-        const int shift = 16 - 8 * c;
-        const int v = (static_cast<int>((a >> shift) & 0xFF) * share +
-                       static_cast<int>((b >> shift) & 0xFF) * (ROWS - share) + ROWS / 2) / ROWS;
-        to[c] = to[c + 3] = static_cast<std::uint8_t>(v);
-      }
-    }
+  scale::view v = scale::layout(WIDTH, HEIGHT, scale::rounding::nearest);
+  scale::rows all;
+  all.set();
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(WIDTH) * HEIGHT);  // 0xRRGGBB, as the palette
+  std::vector<scale::span> wrote;
+  scale::sharp(v, screen, pc::palette, all, reinterpret_cast<std::uint8_t*>(pixels.data()), WIDTH * 4, wrote);
+  std::vector<std::uint8_t> out(pixels.size() * 3);
+  for (std::size_t i = 0; i < pixels.size(); i++) {
+    out[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    out[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    out[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
   }
   return out;
 }

@@ -1,5 +1,6 @@
 // The EGA's planar display memory with its latches, sequencer map mask and graphics controller:
-// set/reset, rotate and logical function, read map select and bit mask, in write mode 0 and read mode 0.
+// set/reset, rotate and logical function, read map select and bit mask, in write mode 0 and read mode 0;
+// and the planes read as colours for the front ends.
 #include "pc/ega.h"
 #include "pc/machine.h"
 #include <bit>
@@ -16,7 +17,8 @@ std::uint8_t seqindex = 0, gcindex = 0;
 namespace {
 
 // The four plane bytes of an offset are copied to and from one word, so plane i is byte i of the
-// word in memory: the low byte first, on every machine the program is built for.
+// word in memory, and the colours of an offset's eight pixels go to the screen as one word, the
+// leftmost its byte 0: the low byte first, on every machine the program is built for.
 static_assert(std::endian::native == std::endian::little);
 
 // Bit i of a nibble as 0xFF in the byte of plane i of a word of four plane bytes.
@@ -39,6 +41,22 @@ constexpr std::array<logic, 4> functions = {{
     {~0u, ~0u, 0},  // OR with the latch
     {~0u, 0, ~0u},  // XOR with the latch
 }};
+
+// Bit 7 of a plane byte is the leftmost of its eight pixels: byte i of unpacked[b] is bit 7 - i of b,
+// so that the four planes' bytes looked up, shifted by their plane number and or-ed, hold the eight
+// pixels' colours, the leftmost in the low byte, which is the first in memory.
+constexpr std::array<std::uint64_t, 256> unpacked = [] {
+  std::array<std::uint64_t, 256> t{};
+  for (int b = 0; b < 256; b++)
+    for (int i = 0; i < 8; i++)
+      if (b & (0x80 >> i)) t[static_cast<std::size_t>(b)] |= std::uint64_t{1} << (8 * i);
+  return t;
+}();
+
+// The colours of the eight pixels of display offset at, as above.
+std::uint64_t eight(std::size_t at) {
+  return unpacked[vram[at][0]] | unpacked[vram[at][1]] << 1 | unpacked[vram[at][2]] << 2 | unpacked[vram[at][3]] << 3;
+}
 
 std::uint32_t word(const std::array<std::uint8_t, 4>& bytes) {
   std::uint32_t w;
@@ -130,17 +148,18 @@ void pokeb(std::uint16_t offset, std::uint8_t value) {
 
 int pixel(int x, int y) {
   if (videomode != 16 || x < 0 || x >= SCREENW || y < 0 || y >= SCREENH) return 0;
-  const int offset = y * 80 + x / 8;
-  const int bit = 0x80 >> (x & 7);
-  int c = 0;
-  for (int i = 0; i < 4; i++)
-    if (vram[offset][i] & bit) c |= 1 << i;
-  return c;
+  return static_cast<int>(eight(static_cast<std::size_t>(y * 80 + x / 8)) >> 8 * (x & 7) & 15);
 }
 
 void screenshot(std::array<std::uint8_t, SCREENW * SCREENH>& out) {
-  for (int y = 0; y < SCREENH; y++)
-    for (int x = 0; x < SCREENW; x++) out[y * SCREENW + x] = static_cast<std::uint8_t>(pixel(x, y));
+  if (videomode != 16) {
+    out.fill(0);
+    return;
+  }
+  for (std::size_t i = 0; i < SCREENW * SCREENH / 8; i++) {
+    const std::uint64_t colours = eight(i);
+    std::memcpy(&out[i * 8], &colours, 8);
+  }
 }
 
 }  // namespace pc

@@ -39,7 +39,8 @@ constexpr std::array<std::uint32_t, 16> palette = {
 
 // Colour 0-15 of screen pixel (x, y) in mode 16; 0 in mode 3.
 int pixel(int x, int y);
-// The whole screen as 640 x 350 colour indexes, row by row.
+// The whole screen as 640 x 350 colour indexes, row by row; all 0 in mode 3. The front ends call it
+// whenever they show the screen, so it reads the planes eight pixels at a time.
 void screenshot(std::array<std::uint8_t, SCREENW * SCREENH>& out);
 
 // The 8 x 14 glyphs of code page 437, built from the console font.

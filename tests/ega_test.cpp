@@ -1,6 +1,7 @@
 // The emulated PC under the program: the EGA's registers and display memory, the BIOS glyphs,
 // the character service and console output.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -161,6 +162,27 @@ TEST(EgaScreen, PixelColourIsTheFourPlaneBits) {
   EXPECT_EQ(pc::pixel(24, 2), 11);
   EXPECT_EQ(pc::pixel(31, 2), 14);
   EXPECT_EQ(pc::pixel(25, 2), 0);
+}
+
+// The front ends' road from the planes: every pixel's colour read from its four plane bits, bit 7
+// of a byte leftmost, and a black screen in text mode.
+TEST(EgaScreen, ScreenshotIsEveryPixelsFourPlaneBits) {
+  graphics();
+  std::uint32_t seed = 1;
+  for (auto& offset : pc::vram)
+    for (auto& plane : offset) plane = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> shot{};
+  pc::screenshot(shot);
+  for (int y = 0; y < pc::SCREENH; y++)
+    for (int x = 0; x < pc::SCREENW; x++) {
+      int want = 0;
+      for (int i = 0; i < 4; i++) want |= (pc::vram[static_cast<std::size_t>(y * 80 + x / 8)][i] >> (7 - x % 8) & 1) << i;
+      ASSERT_EQ(shot[static_cast<std::size_t>(y * pc::SCREENW + x)], want) << "pixel (" << x << ", " << y << ")";
+      ASSERT_EQ(pc::pixel(x, y), want) << "pixel (" << x << ", " << y << ")";
+    }
+  pc::videomode = 3;  // the planes as they were, as if text mode showed them
+  pc::screenshot(shot);
+  EXPECT_EQ(std::count(shot.begin(), shot.end(), 0), pc::SCREENW * pc::SCREENH) << "text mode shows black";
 }
 
 TEST(EgaScreen, SettingEitherModeClearsThePlanesAndHomesTheCursor) {

@@ -140,10 +140,12 @@ function session() {
 
 // The hooks the program calls.
 const page = {
-  show(rgba, w, h, view, vw, vh) {
-    ega.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+  // The rows of each that changed: of the screen from row top, w pixels a row, and of the canvas
+  // (vw x vh) from row vtop. A new size clears the canvas, and then every row of it comes.
+  show(rgba, w, top, view, vw, vh, vtop) {
+    if (rgba.length) ega.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, rgba.length / 4 / w), 0, top);
     if (screen.width !== vw || screen.height !== vh) Object.assign(screen, {width: vw, height: vh});
-    context.putImageData(new ImageData(new Uint8ClampedArray(view), vw, vh), 0, 0);
+    if (view.length) context.putImageData(new ImageData(new Uint8ClampedArray(view), vw, view.length / 4 / vw), 0, vtop);
     document.body.dataset.shown = 'yes';
   },
 

@@ -24,10 +24,12 @@
 // The page's hooks. A pause of -1 ms lasts until a key; keyends lets a key end any pause.
 EM_ASYNC_JS(void, page_pause, (int ms, int keyends), { await Module.page.pause(ms, keyends); });
 EM_ASYNC_JS(void, page_store, (), { await Module.page.store(); });
-// The screen twice, RGBA: as the program drew it (w x h) and scaled for the page's canvas (vw x vh).
-EM_JS(void, page_show, (const void* rgba, int w, int h, const void* view, int vw, int vh), {
-  Module.page.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h,
-                   new Uint8ClampedArray(HEAPU8.buffer, view, vw * vh * 4), vw, vh);
+// The screen twice, RGBA: as the program drew it (w pixels a row) and scaled for the page's canvas
+// (vw x vh); of each only the rows from top to bottom, those that changed since it was last shown.
+EM_JS(void, page_show, (const void* rgba, int w, int top, int bottom, const void* view, int vw, int vh, int vtop,
+                        int vbottom), {
+  const rows = (at, width, from, to) => new Uint8ClampedArray(HEAPU8.buffer, at + from * width * 4, (to - from) * width * 4);
+  Module.page.show(rows(rgba, w, top, bottom), w, top, rows(view, vw, vtop, vbottom), vw, vh, vtop);
 });
 EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(state)); });
 EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
@@ -82,37 +84,46 @@ void feed() {
 
 std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> last{};  // the screen last shown
 bool drawn = false;                                          // last holds it
-int vieww = 0, viewh = 0;                // the page's canvas in device pixels, 0 until the page tells
-std::vector<scale::tap> across, down;    // its columns and rows over the EGA's
-std::vector<std::uint32_t> lines, view;  // every EGA row scaled across; the canvas
+std::vector<std::uint32_t> view;                             // the canvas's pixels
+scale::view canvas;  // its steps over the EGA screen, at its size in device pixels: 0 until the page tells
+// The screen pixel for pixel, as the program drew it: through the scaler too, so that only the rows
+// that changed are made again.
+scale::view asdrawn = scale::layout(pc::SCREENW, pc::SCREENH);
 
-// Shows the screen if it changed since it was last shown, or whatever it is when again is set.
+// The palette as the page's pixels lie in memory: R, G, B, A.
+constexpr std::array<std::uint32_t, 16> rgbapalette = [] {
+  std::array<std::uint32_t, 16> t{};
+  for (std::size_t i = 0; i < t.size(); i++) {
+    const std::uint32_t c = pc::palette[i];
+    t[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+  }
+  return t;
+}();
+
+// The first and last row of what sharp wrote, as one span: empty when it wrote none.
+scale::span band(const std::vector<scale::span>& wrote) {
+  return wrote.empty() ? scale::span{0, 0} : scale::span{wrote.front().from, wrote.back().to};
+}
+
+// Shows the rows of the screen that changed since it was last shown, or all of it when again is set.
 void show(bool again = false) {
   static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
   static std::array<std::uint32_t, pc::SCREENW * pc::SCREENH> rgba{};
   pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
-  if (drawn && screen == last && !again) return;
+  scale::rows changed;
+  if (!drawn || again)
+    changed.set();
+  else if (!scale::changes(screen.data(), last.data(), changed))
+    return;
   last = screen;
   drawn = true;
-  for (std::size_t i = 0; i < screen.size(); i++) {
-    const std::uint32_t c = pc::palette[screen[i]];
-    rgba[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);  // R, G, B, A in memory order
-  }
-  const auto w = static_cast<std::size_t>(vieww);
-  for (std::size_t y = 0; y < pc::SCREENH; y++)
-    for (std::size_t x = 0; x < w; x++) {
-      const scale::tap t = across[x];
-      const std::uint32_t* a = &rgba[y * pc::SCREENW + static_cast<std::size_t>(t.first)];
-      lines[y * w + x] = t.w == 256 || t.first + 1 >= pc::SCREENW ? a[0] : scale::mix(a[0], a[1], static_cast<std::uint32_t>(t.w));
-    }
-  for (std::size_t y = 0; y < static_cast<std::size_t>(viewh); y++) {
-    const scale::tap t = down[y];
-    const std::uint32_t* a = &lines[static_cast<std::size_t>(t.first) * w];
-    const bool blended = t.w < 256 && t.first + 1 < pc::SCREENH;
-    for (std::size_t x = 0; x < w; x++)
-      view[y * w + x] = blended ? scale::mix(a[x], a[x + w], static_cast<std::uint32_t>(t.w)) : a[x];
-  }
-  page_show(rgba.data(), pc::SCREENW, pc::SCREENH, view.data(), vieww, viewh);
+  std::vector<scale::span> wrote;
+  scale::sharp(asdrawn, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(rgba.data()), pc::SCREENW * 4, wrote);
+  const scale::span rows = band(wrote);
+  wrote.clear();
+  scale::sharp(canvas, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(view.data()), canvas.w * 4, wrote);
+  const scale::span viewrows = band(wrote);
+  page_show(rgba.data(), pc::SCREENW, rows.from, rows.to, view.data(), canvas.w, canvas.h, viewrows.from, viewrows.to);
 }
 
 long filesize(const std::string& path) {
@@ -225,12 +236,8 @@ EMSCRIPTEN_KEEPALIVE void web_changed() {
 // The canvas is w x h device pixels now (the page's layout, a full screen): the screen is scaled to it.
 EMSCRIPTEN_KEEPALIVE void web_view(int w, int h) {
   using namespace web;
-  vieww = std::clamp(w, 1, 8192);
-  viewh = std::clamp(h, 1, 8192);
-  across = scale::taps(vieww, pc::SCREENW);
-  down = scale::taps(viewh, pc::SCREENH);
-  lines.assign(static_cast<std::size_t>(vieww) * pc::SCREENH, 0);
-  view.assign(static_cast<std::size_t>(vieww) * static_cast<std::size_t>(viewh), 0);
+  canvas = scale::layout(std::clamp(w, 1, 8192), std::clamp(h, 1, 8192));
+  view.assign(static_cast<std::size_t>(canvas.w) * static_cast<std::size_t>(canvas.h), 0);
   show(true);
 }
 

@@ -1,13 +1,10 @@
-// From the EGA planes to the window's pixels: the screen read plane byte by plane byte, scaled sharp
-// to 4:3 (each screen pixel takes the EGA pixels under it by the share of its area they cover, so
-// every EGA pixel is equally wide and an edge blends over one screen pixel at most), and shown
-// through the fastest road the machine has. Only rows that changed are scaled and sent.
+// From the screen to the window's pixels: scaled sharp to 4:3 (host/scale.h) and shown through the
+// fastest road the machine has. Only rows that changed are scaled and sent.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <dirent.h>
 #include <unistd.h>
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -18,20 +15,6 @@ namespace window {
 
 namespace {
 
-// Bit 7 of a plane byte is the leftmost of its eight pixels: the i-th byte in memory of spread[b] is bit
-// 7 - i of b, so that the four planes' spreads, shifted by their plane number and or-ed, lie in memory
-// as the eight pixels' colours.
-constexpr std::array<std::uint64_t, 256> spreadtable() {
-  std::array<std::uint64_t, 256> t{};
-  for (int b = 0; b < 256; b++) {
-    std::array<std::uint8_t, 8> bytes{};
-    for (int i = 0; i < 8; i++) bytes[static_cast<std::size_t>(i)] = (b & (0x80 >> i)) ? 1 : 0;
-    t[static_cast<std::size_t>(b)] = std::bit_cast<std::uint64_t>(bytes);
-  }
-  return t;
-}
-constexpr std::array<std::uint64_t, 256> spread = spreadtable();
-
 // Where the pixels go: the window's own framebuffer, or a texture of the window's size.
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
@@ -40,75 +23,35 @@ int width = 0, height = 0;          // of the window in pixels, at the last pres
 SDL_Rect pic{};                     // where the picture lies in it
 std::array<std::uint32_t, 16> colour{};  // the palette in the pixel format of the road
 
-using scale::mix;
-using scale::tap;
-using scale::taps;
-
-std::vector<tap> across, down;            // for each column and row of the picture
-std::vector<std::uint32_t> lines;         // every EGA row scaled across, pic.w pixels each
-screen last{};                            // the screen last shown
-
-void scaleline(const std::uint8_t* eg, std::uint32_t* out) {
-  for (int x = 0; x < pic.w; x++) {
-    const tap t = across[static_cast<std::size_t>(x)];
-    const std::uint32_t a = colour[eg[t.first]];
-    out[x] = t.w == 256 || t.first + 1 >= pc::SCREENW ? a : mix(a, colour[eg[t.first + 1]], static_cast<std::uint32_t>(t.w));
-  }
-}
+scale::view view;  // the picture's steps over the EGA screen
+screen last{};     // the screen last shown
 
 // Writes the rows of the window that show changed EGA rows (all of them when all is set) into
-// target, a window of width x height with pitch bytes a row, and tells the row spans it wrote.
-template <typename spans>
-void draw(const screen& s, bool all, std::uint8_t* target, int pitch, spans&& wrote) {
-  std::array<bool, pc::SCREENH> dirty{};
-  bool any = all;
-  for (int y = 0; y < pc::SCREENH; y++) {
-    const std::size_t at = static_cast<std::size_t>(y) * pc::SCREENW;
-    dirty[static_cast<std::size_t>(y)] = all || std::memcmp(&s[at], &last[at], pc::SCREENW) != 0;
-    if (dirty[static_cast<std::size_t>(y)]) {
-      any = true;
-      scaleline(&s[at], &lines[static_cast<std::size_t>(y) * static_cast<std::size_t>(pic.w)]);
-    }
-  }
+// target, a window of width x height with pitch bytes a row, and appends the row spans it wrote.
+void draw(const screen& s, bool all, std::uint8_t* target, int pitch, std::vector<scale::span>& wrote) {
+  scale::rows changed;
+  if (all)
+    changed.set();
+  else if (!scale::changes(s.data(), last.data(), changed))
+    return;
   last = s;
-  if (!any) return;
   if (all) {
     for (int y = 0; y < height; y++) std::memset(target + static_cast<std::ptrdiff_t>(y) * pitch, 0, static_cast<std::size_t>(width) * 4);
   }
-  int from = -1;
-  for (int y = 0; y <= pic.h; y++) {
-    bool redo = false;
-    if (y < pic.h) {
-      const tap t = down[static_cast<std::size_t>(y)];
-      const bool blended = t.w < 256 && t.first + 1 < pc::SCREENH;
-      redo = dirty[static_cast<std::size_t>(t.first)] || (blended && dirty[static_cast<std::size_t>(t.first + 1)]);
-      if (redo) {
-        auto* out = reinterpret_cast<std::uint32_t*>(target + static_cast<std::ptrdiff_t>(pic.y + y) * pitch) + pic.x;
-        const std::uint32_t* a = &lines[static_cast<std::size_t>(t.first) * static_cast<std::size_t>(pic.w)];
-        if (!blended) {
-          std::memcpy(out, a, static_cast<std::size_t>(pic.w) * 4);
-        } else {
-          const std::uint32_t* b = a + pic.w;
-          for (int x = 0; x < pic.w; x++) out[x] = a[x] == b[x] ? a[x] : mix(a[x], b[x], static_cast<std::uint32_t>(t.w));
-        }
-      }
-    }
-    if (redo && from < 0) from = y;
-    if (!redo && from >= 0) {
-      wrote(pic.y + from, pic.y + y);
-      from = -1;
-    }
+  const std::size_t first = wrote.size();
+  scale::sharp(view, s.data(), colour, changed, target + static_cast<std::ptrdiff_t>(pic.y) * pitch + pic.x * 4, pitch, wrote);
+  for (std::size_t i = first; i < wrote.size(); i++) {
+    wrote[i].from += pic.y;
+    wrote[i].to += pic.y;
   }
-  if (all) wrote(0, height);
+  if (all) wrote.push_back({0, height});
 }
 
 void layout(int w, int h) {
   width = w;
   height = h;
   pic = fit(w, h);
-  across = taps(pic.w, pc::SCREENW);
-  down = taps(pic.h, pc::SCREENH);
-  lines.assign(static_cast<std::size_t>(pic.w) * pc::SCREENH, 0);
+  view = scale::layout(pic.w, pic.h);
 }
 
 // The window's framebuffer suits when it has four bytes a pixel, each colour in a byte of its own.
@@ -188,19 +131,6 @@ SDL_Rect fit(int w, int h) {
   return r;
 }
 
-void egascreen(screen& s) {
-  if (pc::videomode != 16) {
-    s.fill(0);
-    return;
-  }
-  for (int i = 0; i < pc::SCREENW * pc::SCREENH / 8; i++) {
-    const auto at = static_cast<std::size_t>(i);
-    const std::uint64_t eight = spread[pc::vram[at][0]] | spread[pc::vram[at][1]] << 1 |
-                                spread[pc::vram[at][2]] << 2 | spread[pc::vram[at][3]] << 3;
-    std::memcpy(&s[at * 8], &eight, 8);
-  }
-}
-
 void opendisplay() {
   // Whoever names a renderer for SDL gets it; otherwise a GPU's renderer, if there is a GPU.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -239,12 +169,15 @@ void present(const screen& s, bool all) {
       palette(surface->format);
       all = true;
     }
-    std::vector<SDL_Rect> spans;
+    std::vector<scale::span> wrote;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    draw(s, all, static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-         [&](int y0, int y1) { spans.push_back({0, y0, width, y1 - y0}); });
+    draw(s, all, static_cast<std::uint8_t*>(surface->pixels), surface->pitch, wrote);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (all && !spans.empty()) spans = {{0, 0, width, height}};
+    std::vector<SDL_Rect> spans;
+    if (all)
+      spans = {{0, 0, width, height}};
+    else
+      for (const scale::span& r : wrote) spans.push_back({0, r.from, width, r.to - r.from});
     if (!spans.empty()) SDL_UpdateWindowSurfaceRects(win, spans.data(), static_cast<int>(spans.size()));
     return;
   }
@@ -263,11 +196,13 @@ void present(const screen& s, bool all) {
     for (int i = 0; i < 16; i++) colour[static_cast<std::size_t>(i)] = 0xFF000000u | pc::palette[static_cast<std::size_t>(i)];
     all = true;
   }
+  std::vector<scale::span> wrote;
+  draw(s, all, reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, wrote);
   int top = height, bottom = 0;
-  draw(s, all, reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, [&](int y0, int y1) {
-    top = std::min(top, y0);
-    bottom = std::max(bottom, y1);
-  });
+  for (const scale::span& r : wrote) {
+    top = std::min(top, r.from);
+    bottom = std::max(bottom, r.to);
+  }
   if (top >= bottom) return;
   const SDL_Rect rows = {0, top, width, bottom - top};
   SDL_UpdateTexture(texture, &rows, &pixels[static_cast<std::size_t>(top) * static_cast<std::size_t>(width)], width * 4);

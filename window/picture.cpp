@@ -103,7 +103,7 @@ void fileclosed(const char* file, bool written) {
   // A save reads the picture with the crosshair down, and a load has just drawn it: the planes hold
   // the picture alone.
   screen s;
-  egascreen(s);
+  pc::screenshot(s);
   std::memcpy(disk.data(), &s[static_cast<std::size_t>(top) * pc::SCREENW], rows);
   name = file;
   wassaved = written;

@@ -67,7 +67,7 @@ void startvideo() {
 // Shows the screen, with the card that is up over it. The title follows what the screen shows.
 void show(bool all = false) {
   static screen s;
-  egascreen(s);
+  pc::screenshot(s);
   stale = false;
   shown = SDL_GetTicks64();
   if (up != card::none) drawcard(up, lost, s);
@@ -164,7 +164,7 @@ bool nativequestion(const std::string& text, int& result) {
 // The close button: at once when nothing would be lost, else only after the question says Quit.
 void closing() {
   screen s;
-  egascreen(s);
+  pc::screenshot(s);
   if (!changed(s)) quit();
   lost = whatislost();
   int result = 0;
@@ -276,7 +276,7 @@ void notice(const std::string& text) {
   said = text;
   if (win) {
     screen s;
-    egascreen(s);
+    pc::screenshot(s);
     retitle(s);
   }
 }

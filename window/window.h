@@ -46,8 +46,6 @@ bool fullscreenbywm();
 bool topicture(int x, int y, int& ex, int& ey);
 // The largest 4:3 picture in a window of w x h, centred with black bars.
 SDL_Rect fit(int w, int h);
-// The screen as the program has drawn it, straight from the planes: black in text mode.
-void egascreen(screen& s);
 
 // What the window knows of the picture, which follow registers to hear from the PC and the session
 // core. fileclosed follows the program's files: a picture saved
