@@ -1,6 +1,6 @@
 // Undo and Redo in scripts: after an undo the screen, the text, the crosshair and the speed are those
-// of the session's keys cut where the step before ended; after a redo, those of the keys cut where
-// the step taken back ended. Refused and cancelled commands are no steps, and nothing outside the
+// of the session's keys cut where the step began (the loop's last rest with no point pending before
+// its first key); after a redo, those of the keys cut where the step taken back ended. Refused and cancelled commands are no steps, and nothing outside the
 // screen happens twice.
 #include <gtest/gtest.h>
 #include <string>
@@ -96,7 +96,7 @@ TEST(Undo, NothingToTakeBackAndKeysAtAPromptOrInAToolAreIgnored) {
 
 TEST(Undo, ANewStepDropsTheStepsThatCouldBeRedoneAndDepthIsTheWholeSession) {
   const std::string line2 = " Up*3 Enter Up*4 Enter 2 Enter", fill = " Down*5 F3 5 Enter";
-  EXPECT_EQ(same(run(first + fill), run(first + line2 + " Undo" + fill + " Redo")), "");
+  EXPECT_EQ(same(run(first + " Up*3" + fill), run(first + line2 + " Undo" + fill + " Redo")), "");
   EXPECT_EQ(same(run(""), run(first + line2 + fill + " Undo*3")), "") << "back to the start";
   EXPECT_EQ(same(run(first + line2 + fill), run(first + line2 + fill + " Undo*3 Redo*3")), "") << "and forward again";
   EXPECT_EQ(same(run(first + line2), run(first + line2 + fill + " Undo*2 Redo")), "");
@@ -112,7 +112,7 @@ TEST(Undo, NoFileIsWrittenOrPrintedAgainAndFilesAreReadAsTheyWere) {
   ASSERT_FALSE(printed.empty());
   const std::string again = freshdir();
   writefile(again + "/tintora.cnf", "1 epson.pdf ");
-  const session loaded = run(first + " F9 n polls:200 F6 \"p\" Enter", again);
+  const session loaded = run(first + " F9 n polls:200 F6 \"p\" Enter Up*3", again);
   const session undone = run(keys + " Undo", dir);
   EXPECT_EQ(same(loaded, undone), "") << "the load gave back the picture as it was then";
   EXPECT_EQ(bytediff(twolines, readfile(dir + "/p.pcs")), "") << "the first save was not made again";
@@ -121,7 +121,8 @@ TEST(Undo, NoFileIsWrittenOrPrintedAgainAndFilesAreReadAsTheyWere) {
 }
 
 // A session long enough for the run again to start from saved states of the PC on the way: many
-// undos and redos, each held against the keys cut where its step ended.
+// undos and redos, each held against the keys cut where the last step taken back began, or where the
+// last step brought back ended.
 TEST(Undo, LongSessionsUndoAndRedoToEveryStep) {
   std::vector<std::string> steps;
   for (int i = 0; i < 30; i++) {
@@ -134,11 +135,16 @@ TEST(Undo, LongSessionsUndoAndRedoToEveryStep) {
     return keys;
   };
   const std::string all = cut(steps.size()) + "Down*2";
+  // A line begins after its move up; a fill where the line before it ended.
+  auto undone = [&](int undos, int redos) {
+    const std::size_t n = steps.size() - static_cast<std::size_t>(undos);
+    return redos ? cut(n + static_cast<std::size_t>(redos)) : cut(n) + (n % 2 == 0 ? "Up" : "");
+  };
   const struct {
     int undos, redos;
   } cases[] = {{1, 0}, {2, 0}, {7, 0}, {25, 3}, {60, 0}, {60, 60}, {33, 20}};
   for (const auto& c : cases) {
     const std::string script = all + " Undo*" + std::to_string(c.undos) + (c.redos ? " Redo*" + std::to_string(c.redos) : "");
-    EXPECT_EQ(same(run(cut(steps.size() - c.undos + c.redos)), run(script)), "") << script.substr(all.size());
+    EXPECT_EQ(same(run(undone(c.undos, c.redos)), run(script)), "") << script.substr(all.size());
   }
 }

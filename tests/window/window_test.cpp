@@ -382,7 +382,7 @@ TEST_F(Window, UndoAndRedoTakeStepsBackAndBringThemBack) {
          {"Return", ""}, {"Up", ""}, {"Up", ""}, {"F3", ""}, {"2", ""}, {"Return", ""}, {"Down", ""}});
   ASSERT_EQ(showing(replay(line + fill + " Down")), "");
   press({{"ctrl+z", ""}});
-  EXPECT_EQ(showing(replay(line)), "") << "Ctrl+Z";
+  EXPECT_EQ(showing(replay(line + " Up Up")), "") << "Ctrl+Z: back to where the fill began";
   press({{"ctrl+y", ""}});
   EXPECT_EQ(showing(replay(line + fill)), "") << "Ctrl+Y";
   press({{"ctrl+z", ""}, {"ctrl+shift+z", ""}});
@@ -828,10 +828,11 @@ TEST_F(Closing, UndoAndRedoBringBackTheSavedOrLoadedPicture) {
   // Each step: the key, the title's picture then, and whether closing there asks (1), ends at once
   // (0, the session's last step) or is not tried (-1).
   using step = std::tuple<std::string, std::string, int>;
-  // A save is no step: it goes back and comes again with the step before which it came.
+  // A save is no step: undo of the step after it comes back to the saved picture; redo of the step
+  // before it goes to where that step ended, before the save.
   const std::vector<std::vector<step>> sessions = {
-      {{"ctrl+z", "*a.pcs", 1}, {"ctrl+z", "*new picture", 1}, {"ctrl+z", "new picture", 0}},
-      {{"ctrl+z", "*a.pcs", -1}, {"ctrl+z", "*new picture", -1}, {"ctrl+z", "new picture", -1},
+      {{"ctrl+z", "*a.pcs", 1}, {"ctrl+z", "a.pcs", 0}},
+      {{"ctrl+z", "*a.pcs", -1}, {"ctrl+z", "a.pcs", -1}, {"ctrl+z", "new picture", -1},
        {"ctrl+y", "*new picture", -1}, {"ctrl+y", "*a.pcs", 1}, {"ctrl+y", "pic.pcs", 0}},
   };
   for (const std::vector<step>& steps : sessions) {
