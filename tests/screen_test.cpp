@@ -1,7 +1,8 @@
-// The screen: pixels in plane and screen coordinates, the text cells, the legends and the
-// messages of the message line with their padded lengths.
+// The screen: pixels in plane and screen coordinates, the text cells, the legends, the messages of
+// the message line with their padded lengths, and the overlays as a front end is told of them.
 #include <gtest/gtest.h>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 #include "loop/loop.h"
@@ -123,7 +124,10 @@ TEST(ScreenPixels, OffsetsOfNegativeAndTooLargeColumns) {
       r.plot(static_cast<i16>(c.px), static_cast<i16>(c.py), 9);
       EXPECT_EQ(screendiff([&](int x, int y) { return x == c.tx && y == c.ty ? 9 : 6; }), "") << what;
       EXPECT_EQ(r.read(static_cast<i16>(c.px), static_cast<i16>(c.py)), c.tx < 0 ? 0 : 9) << what << ", read after";
+      EXPECT_EQ(tintora::spot(static_cast<i16>(c.px), static_cast<i16>(c.py)), c.tx < 0 ? -1 : c.ty * 640 + c.tx)
+          << what << ", the pixel it is told to set";
     }
+  EXPECT_EQ(tintora::spot(100, 350), -1) << "past the last row, off the screen";
 }
 
 TEST(ScreenPixels, PlaneColumnMinus320ChangesNothingAndReadsZero) {
@@ -282,7 +286,7 @@ std::vector<int> keys(const std::string& text) {
     const char* name;
     int scan;
   } ext[] = {{"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79},
-             {"PgUp", 73}, {"PgDn", 81}, {"F1", 59},   {"F2", 60},    {"F10", 68}};
+             {"PgUp", 73}, {"PgDn", 81}, {"F1", 59},   {"F2", 60},    {"F7", 65},   {"F10", 68}};
   std::vector<int> out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -375,6 +379,111 @@ TEST(MessageLine, MessagesCoverExactlyTheirPaddedLength) {
     }
     EXPECT_EQ(static_cast<char>(pc::textcell[0][79]), c.letter) << c.name << ": mode letter";
     EXPECT_EQ(celldiff(79, 0, c.letter, 7), "") << c.name << ": mode letter";
+  }
+}
+
+// ---------------------------------------------------------------- what stands over the picture
+
+// The pixels of a crosshair or marker at plane (x, y) in the order it draws them, those off the
+// screen left out, as y * 640 + x.
+std::vector<int> crosspixels(int x, int y) {
+  std::vector<int> at;
+  for (const auto& [px, py] : harness::crosshair(x, y))
+    if (harness::onscreen(px, py)) at.push_back(py * 640 + px);
+  return at;
+}
+
+std::vector<int> pixelsof(const tintora::cover& c) { return std::vector<int>(c.at.begin(), c.at.begin() + c.n); }
+
+harness::screen screennow() {
+  std::array<std::uint8_t, 640 * 350> raw;
+  pc::screenshot(raw);
+  return harness::screen(raw.begin(), raw.end());
+}
+
+// The first point's marker and the crosshair are told where they are, wherever they stand, and
+// uncover gives the picture beneath: the line drawn first (none after a clear), as it was before Enter.
+TEST(Overlays, PendingPointIsToldWithItsMarkerAndUncoverGivesThePictureBeneath) {
+  const struct {
+    const char* name;
+    const char* before;  // keys, the last of them before the first Enter
+    const char* after;
+    bool pending;
+    int mx, my;  // the marker
+    int cx, cy;  // the crosshair
+    bool lined;  // the picture beneath is the line from (1, 1) to (31, 1), else black
+  } cases[] = {
+      {"FirstPoint", "Enter Right*3 Enter 5 Enter End", "Enter Right", true, 21, -9, 31, -9, true},
+      {"UnderTheCrosshair", "Enter Right*3 Enter 5 Enter End", "Enter", true, 21, -9, 21, -9, true},
+      {"OnTheLineCrosshairOnItsArm", "Enter Right*3 Enter 5 Enter s 3 Enter", "Enter Up Left", true, 31, 1, 28, 4, true},
+      {"CircleCentre", "Enter Right*3 Enter 5 Enter F2", "Enter Down", true, 31, 1, 31, -9, true},
+      {"UsedForABlackLine", "Enter Right*3 Enter 5 Enter End", "Enter Right Enter 0 Enter", false, 0, 0, 31, -9, true},
+      {"Cancelled", "Enter Right*3 Enter 5 Enter End", "Enter Right Esc", false, 0, 0, 31, -9, true},
+      {"ClearedWithTheScreen", "End", "Enter Right F10 y", false, 0, 0, 1, -9, false},
+  };
+  for (const auto& c : cases) {
+    play({{nullptr, keys(c.before)}, {nullptr, keys(c.after)}});
+    harness::screen want = harness::blank();
+    if (c.lined)
+      for (int x = 1; x < 31; x++) harness::plot(want, x, 1, 5);  // a line leaves out its end column
+    tintora::cover got;
+    tintora::covered(tintora::marker, got);
+    EXPECT_EQ(tintora::marked.s, c.pending) << c.name;
+    if (c.pending) {
+      EXPECT_EQ(tintora::marked.x1, c.mx) << c.name;
+      EXPECT_EQ(tintora::marked.y1, c.my) << c.name;
+      EXPECT_EQ(pixelsof(got), crosspixels(c.mx, c.my)) << c.name << ": the marker's pixels";
+      for (int k = 0; k < got.n; k++)
+        EXPECT_EQ(got.under[k], want[static_cast<std::size_t>(got.at[k])]) << c.name << ": under the marker, pixel " << k;
+    } else {
+      EXPECT_EQ(got.n, 0) << c.name << ": no marker";
+    }
+    tintora::covered(tintora::crosshairs, got);
+    EXPECT_EQ(pixelsof(got), crosspixels(c.cx, c.cy)) << c.name << ": the crosshair's pixels";
+    harness::screen shown = screennow();
+    tintora::uncover(shown.data());
+    EXPECT_EQ(harness::rowsdiff(want, shown, 14, 335), "") << c.name;
+  }
+}
+
+// The cut-and-paste box is told pixel for pixel, with the crosshair and any marker down while it is
+// up, and uncover gives the picture beneath it.
+TEST(Overlays, CutBoxIsToldPixelForPixelAndUncoverGivesThePictureBeneath) {
+  const struct {
+    const char* name;
+    const char* keys;
+    bool up;
+  } cases[] = {
+      {"Moved", "Enter Right*3 Enter 5 Enter Left Enter F7 Right", true},
+      {"Sized", "Enter Right*3 Enter 5 Enter F7 Enter Up*2", true},
+      {"Cancelled", "Enter Right*3 Enter 5 Enter F7 Right Esc", false},
+  };
+  for (const auto& c : cases) {
+    play({{nullptr, keys(c.keys)}});
+    harness::screen want = harness::blank();
+    for (int x = 1; x < 31; x++) harness::plot(want, x, 1, 5);  // a line leaves out its end column
+    const harness::screen shown = screennow();
+    tintora::cover outline;
+    tintora::covered(tintora::box, outline);
+    std::set<int> told(outline.at.begin(), outline.at.begin() + outline.n), differing;
+    for (int i = 14 * 640; i < 336 * 640; i++)
+      if (shown[static_cast<std::size_t>(i)] != want[static_cast<std::size_t>(i)]) differing.insert(i);
+    tintora::cover hair;
+    tintora::covered(tintora::crosshairs, hair);
+    if (c.up) {
+      EXPECT_FALSE(told.empty()) << c.name;
+      EXPECT_EQ(told, differing) << c.name << ": the box's pixels are those that differ from the picture";
+      for (int i = 0; i < outline.n; i++)
+        EXPECT_EQ(outline.under[i], want[static_cast<std::size_t>(outline.at[i])]) << c.name << ": under the box, pixel " << i;
+      EXPECT_EQ(hair.n, 0) << c.name << ": the crosshair is down";
+    } else {
+      EXPECT_EQ(outline.n, 0) << c.name;
+      EXPECT_EQ(pixelsof(hair), crosspixels(31, 1)) << c.name << ": the crosshair is back";
+    }
+    EXPECT_FALSE(tintora::marked.s) << c.name;
+    harness::screen uncovered = shown;
+    tintora::uncover(uncovered.data());
+    EXPECT_EQ(harness::rowsdiff(want, uncovered, 14, 335), "") << c.name;
   }
 }
 
