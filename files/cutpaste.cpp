@@ -4,8 +4,6 @@
 
 namespace tintora {
 
-std::array<i16, 2300> line{};
-
 namespace {
 
 // Pixel i of the outline path of the box centred on (x1, y1) with half-size j: bottom row rightward,
@@ -97,11 +95,15 @@ void drawbox(i16 x1, i16 y1, i16 j) {
   }
 }
 
+// The save also keeps where each colour came from, for a front end to ask (screen/screen.h).
 void savebox(i16 x1, i16 y1, i16 j) {
-  for (int i = 0, n = pathlength(j); i < n; i++) {
+  boxlength = pathlength(j);
+  for (int i = 0; i < boxlength; i++) {
     int px, py;
     boxpixel(i, x1, y1, j, px, py);
-    if (onscreen(px, py)) line[i] = blockread(static_cast<i16>(px), static_cast<i16>(py));
+    const bool on = onscreen(px, py);
+    lineat[i] = on ? spot(static_cast<i16>(px), static_cast<i16>(py)) : -1;
+    if (on) line[i] = blockread(static_cast<i16>(px), static_cast<i16>(py));
   }
 }
 
@@ -111,6 +113,7 @@ void restorebox(i16 x1, i16 y1, i16 j) {
     boxpixel(i, x1, y1, j, px, py);
     if (onscreen(px, py)) blockplot(static_cast<i16>(px), static_cast<i16>(py), line[i]);
   }
+  boxlength = 0;
 }
 
 // A paste has only the positioning stage; a cut sizes the box after its first Enter.

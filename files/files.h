@@ -7,9 +7,6 @@
 
 namespace tintora {
 
-extern std::array<i16, 2300> line;  ///< colours under the cut-and-paste box, in outline path order
-inline auto filesstate() { return std::tie(line); }  // the globals of this layer, as screenstate lists its own
-
 // Shared file routines of picture and block files.
 bool askname(const char* prompt, bool fresh);  // the name prompt (fresh: words emptied first); false on ESC
 void filename(const char* ext, std::array<char, 20>& name);  // words cut after 8 characters, then ext

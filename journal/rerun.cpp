@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <tuple>
-#include "files/files.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "print/print.h"
@@ -15,7 +14,7 @@ namespace rerun {
 namespace {
 
 // The program's own state outside its call stack and the PC's, as their owners list them.
-auto program() { return std::tuple_cat(tintora::screenstate(), tintora::filesstate(), tintora::printstate()); }
+auto program() { return std::tuple_cat(tintora::screenstate(), tintora::printstate()); }
 template <typename... T>
 std::tuple<T...> values(const std::tuple<T&...>&);
 using globals = decltype(values(program()));

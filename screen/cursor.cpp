@@ -1,5 +1,5 @@
-// The crosshair and the first-point marker with the colours saved under them, and the command
-// bracket's take-down and put-back.
+// The crosshair and the first-point marker with the colours saved under them, the command bracket's
+// take-down and put-back, and what stands over the picture, for a front end to ask.
 #include "screen/screen.h"
 
 namespace tintora {
@@ -8,6 +8,11 @@ i16 row = 1;
 i16 column = 1;
 std::array<i16, 25> safe{};
 std::array<i16, 25> safety{};
+std::array<i16, 2300> line{};
+bool crossup = false;
+pending marked;
+int boxlength = 0;
+std::array<int, 2300> lineat{};
 
 namespace {
 
@@ -53,11 +58,25 @@ void overlaydraw(positions at, int n, i16 x, i16 y) {
   }
 }
 
-void drawx(i16 x, i16 y) { overlaydraw(position, 20, x, y); }
+// The crosshair is up from its drawing to its put-back. The first Enter draws the marker with
+// drawx and saves the crosshair over it straight after, so the crosshair is up again there, on it.
+void drawx(i16 x, i16 y) {
+  overlaydraw(position, 20, x, y);
+  crossup = true;
+}
 void drawsafe(i16 x, i16 y) { overlaysave(safe, position, 20, x, y); }
-void restorex(i16 x, i16 y) { overlayrestore(safe, position, 20, x, y); }
-void drawsafety(i16 x, i16 y) { overlaysave(safety, position, 20, x, y); }
-void restorety(i16 x, i16 y) { overlayrestore(safety, position, 20, x, y); }
+void restorex(i16 x, i16 y) {
+  overlayrestore(safe, position, 20, x, y);
+  crossup = false;
+}
+void drawsafety(i16 x, i16 y) {
+  overlaysave(safety, position, 20, x, y);
+  marked = {true, x, y};
+}
+void restorety(i16 x, i16 y) {
+  overlayrestore(safety, position, 20, x, y);
+  marked.s = false;
+}
 
 void crosshair() {
   drawsafe(row, column);
@@ -94,6 +113,51 @@ void resting(mode m, const pending& p, int width) {
     pointmsg(p.x1, p.y1);
   else
     restmsg(m, width);
+}
+
+namespace {
+
+// The twenty positions of a crosshair or marker at plane (x, y), with the colours under them.
+void crossed(i16 x, i16 y, const std::array<i16, 25>& under, cover& c) {
+  for (int k = 0; k < 20; k++) {
+    i16 px, py;
+    position(k, x, y, px, py);
+    const int at = spot(screenx(px), screeny(py));
+    if (at < 0) continue;
+    c.at[c.n] = at;
+    c.under[c.n] = under[k];
+    c.n++;
+  }
+}
+
+}  // namespace
+
+// The program draws the crosshair only at the cursor, so that is where it is.
+void covered(overlay o, cover& c) {
+  c.n = 0;
+  if (o == crosshairs && crossup) crossed(row, column, safe, c);
+  if (o == marker && marked.s) crossed(marked.x1, marked.y1, safety, c);
+  if (o == box)
+    for (int i = 0; i < boxlength; i++)
+      if (lineat[i] >= 0) {
+        c.at[c.n] = lineat[i];
+        c.under[c.n] = line[i];
+        c.n++;
+      }
+}
+
+// The crosshair first: it may stand on the marker, and what it covers there is the marker.
+void uncover(std::uint8_t* screen) {
+  cover c;
+  for (overlay o : {crosshairs, marker, box}) {
+    covered(o, c);
+    for (int k = 0; k < c.n; k++) screen[c.at[k]] = static_cast<std::uint8_t>(c.under[k]);
+  }
+}
+
+void cursorat(int& px, int& py) {
+  px = screenx(row);
+  py = screeny(column);
 }
 
 }  // namespace tintora

@@ -1,5 +1,7 @@
-// The six pixel routines, register by register through the EGA, in 16-bit arithmetic:
-// the odd offsets of negative and too-large px are part of how the program has always drawn.
+// The six pixel routines, register by register through the EGA, in 16-bit arithmetic, and the pixel
+// a write lands on: the odd offsets of negative and too-large px are part of how the program has
+// always drawn.
+#include <bit>
 #include "pc/ega.h"
 #include "screen/screen.h"
 
@@ -58,6 +60,14 @@ i16 screenx(i16 x) { return static_cast<i16>(x + 319); }
 i16 screeny(i16 y) {
   const i16 q = static_cast<i16>(static_cast<i16>(y * 93) >> 7);  // the product wraps at 16 bits
   return static_cast<i16>(175 - q);
+}
+
+// Where locate puts it: a px off either side on the row before or after, or nowhere with mask 0; a
+// py past the last row beyond the screen.
+int spot(i16 px, i16 py) {
+  const address a = locate(px, py);
+  if (a.mask == 0 || a.offset >= SCREENW * SCREENH / 8) return -1;
+  return a.offset * 8 + std::countl_zero(a.mask);
 }
 
 void plots(i16 x, i16 y, i16 color) { setpixel(screenx(x), screeny(y), color); }

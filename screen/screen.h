@@ -24,6 +24,9 @@ enum mode : int { linemode = 0, circlemode = 1 };  // which command loop is runn
 constexpr int TOPROW = 15;
 constexpr int BOTTOMROW = 335;
 constexpr int PICTUREW = 640;
+// The whole screen of mode 16, whose pixels the overlay query counts row by row from the top left.
+constexpr int SCREENW = 640;
+constexpr int SCREENH = 350;
 
 // Plane to screen: px = x + 319, py = 175 - (16-bit y*93 >> 7); 128 plane rows cover 93 screen rows.
 i16 screenx(i16 x);
@@ -38,6 +41,7 @@ void quickplot(i16 x, i16 y, i16 color);
 i16 quickread(i16 x, i16 y);
 void blockplot(i16 x, i16 y, i16 color);
 i16 blockread(i16 x, i16 y);
+int spot(i16 px, i16 py);  // the pixel a write at screen (px, py) sets, as y * SCREENW + x; -1 for none
 
 // Video mode and text cells.
 void setmode(i16 mode);
@@ -107,10 +111,7 @@ extern std::array<i16, 25> safe;    ///< colours under the 20 crosshair position
                                     ///< Text entry's mark borrows entries 0-7 while the crosshair is down.
 extern std::array<i16, 25> safety;  ///< colours under the first-point marker, same layout. Freehand
                                     ///< drawing's dot cursor borrows entries 0-3 once the marker is down.
-
-// Every global of the screen layer and the cursor, for the session core, which keeps them with the
-// PC's state where it may start the program again (a line-mode rest with no point pending).
-inline auto screenstate() { return std::tie(string, words, t, row, column, safe, safety); }
+extern std::array<i16, 2300> line;  ///< colours under the cut-and-paste box, in outline path order
 
 // A pending point: the first Enter of a line, or the centre of a circle, marked on the screen by the
 // first-point marker (a crosshair drawn at the point, the colours under it in safety) until the
@@ -154,5 +155,38 @@ void putback(mode m, int steps, const char* text = nullptr, int width = BLANKW);
 void restmsg(mode m, int width);          // "Line mode" or "Circle mode" padded to width
 void pointmsg(i16 x, i16 y);              // "Plot first point at %d %d", 71 before formatting
 void resting(mode m, const pending& p, int width);  // pointmsg when pending, else restmsg
+
+// What stands over the picture, for a front end to ask instead of seeking it in the pixels: the
+// crosshair, the first-point marker and the cut-and-paste box. (Freehand drawing's dot and text
+// entry's mark are not told of: they show as part of the screen.) The routines that draw, save and
+// put back each overlay keep these, so the loops know nothing of them; a mode set clears the screen
+// and every overlay with it. At a plain rest (pc/session.h) only the crosshair is up, at the cursor,
+// as at the first command.
+extern bool crossup;    ///< the crosshair is up at the cursor (row, column), the colours under it in safe
+extern pending marked;  ///< the pending point as the marker's routines keep it: s while the marker is up
+                        ///< at (x1, y1), the colours under it in safety
+extern int boxlength;   ///< outline positions of the cut-and-paste box while it is up, 0 while it is down
+extern std::array<int, 2300> lineat;  ///< the pixel of each, as spot gives it, its colour in line; -1 for
+                                      ///< one off the screen, which the box leaves out
+
+// Every global of the screen layer and the cursor, for the session core, which keeps them with the
+// PC's state where it may start the program again (a line-mode rest with no point pending). lineat
+// means nothing while the box is down, as it is at every rest.
+inline auto screenstate() { return std::tie(string, words, t, row, column, safe, safety, line, crossup, marked, boxlength); }
+
+enum overlay : int { crosshairs, marker, box };  // in the order they come off: the crosshair may stand on the marker
+// One overlay as a front end is told of it: the pixels it covers, in the order its put-back writes
+// them (a pixel may come twice, with the same colour), and the colour that goes back on each.
+struct cover {
+  int n = 0;                      ///< pixels; 0 while the overlay is down
+  std::array<int, 2300> at{};     ///< each as y * SCREENW + x
+  std::array<i16, 2300> under{};  ///< the colour under it
+};
+void covered(overlay o, cover& c);  // what overlay o covers now
+// Called by a front end with a copy of the screen (SCREENW x SCREENH colour indexes, row by row):
+// puts back what every overlay that is up covers, as the take-downs would, so that the copy shows the
+// picture without them.
+void uncover(std::uint8_t* screen);
+void cursorat(int& px, int& py);  // the cursor's screen pixel: where the crosshair, or freehand's dot, is centred
 
 }  // namespace tintora

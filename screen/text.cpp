@@ -7,7 +7,13 @@
 
 namespace tintora {
 
-void setmode(i16 mode) { pc::setvideomode(static_cast<std::uint8_t>(mode)); }
+// A mode set clears the screen, and every overlay goes with it.
+void setmode(i16 mode) {
+  pc::setvideomode(static_cast<std::uint8_t>(mode));
+  crossup = false;
+  marked.s = false;
+  boxlength = 0;
+}
 
 void clscreen() {
   setmode(3);

@@ -1,7 +1,8 @@
-// The screen: pixels in plane and screen coordinates, the text cells, the legends and the
-// messages of the message line with their padded lengths.
+// The screen: pixels in plane and screen coordinates, the text cells, the legends, the messages of
+// the message line with their padded lengths, and the overlays as a front end is told of them.
 #include <gtest/gtest.h>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 #include "loop/loop.h"
@@ -123,7 +124,10 @@ TEST(ScreenPixels, OffsetsOfNegativeAndTooLargeColumns) {
       r.plot(static_cast<i16>(c.px), static_cast<i16>(c.py), 9);
       EXPECT_EQ(screendiff([&](int x, int y) { return x == c.tx && y == c.ty ? 9 : 6; }), "") << what;
       EXPECT_EQ(r.read(static_cast<i16>(c.px), static_cast<i16>(c.py)), c.tx < 0 ? 0 : 9) << what << ", read after";
+      EXPECT_EQ(tintora::spot(static_cast<i16>(c.px), static_cast<i16>(c.py)), c.tx < 0 ? -1 : c.ty * 640 + c.tx)
+          << what << ", the pixel it is told to set";
     }
+  EXPECT_EQ(tintora::spot(100, 350), -1) << "past the last row, off the screen";
 }
 
 TEST(ScreenPixels, PlaneColumnMinus320ChangesNothingAndReadsZero) {
@@ -282,7 +286,7 @@ std::vector<int> keys(const std::string& text) {
     const char* name;
     int scan;
   } ext[] = {{"Up", 72},   {"Down", 80}, {"Left", 75}, {"Right", 77}, {"Home", 71}, {"End", 79},
-             {"PgUp", 73}, {"PgDn", 81}, {"F1", 59},   {"F2", 60},    {"F10", 68}};
+             {"PgUp", 73}, {"PgDn", 81}, {"F1", 59},   {"F2", 60},    {"F7", 65},   {"F10", 68}};
   std::vector<int> out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -377,5 +381,129 @@ TEST(MessageLine, MessagesCoverExactlyTheirPaddedLength) {
     EXPECT_EQ(celldiff(79, 0, c.letter, 7), "") << c.name << ": mode letter";
   }
 }
+
+// ---------------------------------------------------------------- what stands over the picture
+
+// The pixels of a crosshair or marker at plane (x, y) in the order it draws them, those off the
+// screen left out, as y * 640 + x.
+std::vector<int> crosspixels(int x, int y) {
+  std::vector<int> at;
+  for (const auto& [px, py] : harness::crosshair(x, y))
+    if (harness::onscreen(px, py)) at.push_back(py * 640 + px);
+  return at;
+}
+
+std::vector<int> pixelsof(const tintora::cover& c) { return std::vector<int>(c.at.begin(), c.at.begin() + c.n); }
+
+harness::screen screennow() {
+  std::array<std::uint8_t, 640 * 350> raw;
+  pc::screenshot(raw);
+  return harness::screen(raw.begin(), raw.end());
+}
+
+// The picture beneath the overlays in these cases: black, or the line from (1, 1) to (31, 1) in
+// colour 5, which leaves out its end column.
+harness::screen beneath(bool lined) {
+  harness::screen want = harness::blank();
+  if (lined)
+    for (int x = 1; x < 31; x++) harness::plot(want, x, 1, 5);
+  return want;
+}
+
+struct pendingcase {
+  const char* name;
+  const char* before;  // keys, the last of them before the first Enter
+  const char* after;
+  bool pending;
+  int mx, my;  // the marker
+  int cx, cy;  // the crosshair
+  bool lined;  // the picture beneath is the line
+};
+const pendingcase pendingcases[] = {
+    {"FirstPoint", "Enter Right*3 Enter 5 Enter End", "Enter Right", true, 21, -9, 31, -9, true},
+    {"UnderTheCrosshair", "Enter Right*3 Enter 5 Enter End", "Enter", true, 21, -9, 21, -9, true},
+    {"OnTheLineCrosshairOnItsArm", "Enter Right*3 Enter 5 Enter s 3 Enter", "Enter Up Left", true, 31, 1, 28, 4, true},
+    {"CircleCentre", "Enter Right*3 Enter 5 Enter F2", "Enter Down", true, 31, 1, 31, -9, true},
+    {"UsedForABlackLine", "Enter Right*3 Enter 5 Enter End", "Enter Right Enter 0 Enter", false, 0, 0, 31, -9, true},
+    {"Cancelled", "Enter Right*3 Enter 5 Enter End", "Enter Right Esc", false, 0, 0, 31, -9, true},
+    {"ClearedWithTheScreen", "End", "Enter Right F10 y", false, 0, 0, 1, -9, false},
+};
+
+class PendingPoint : public testing::TestWithParam<pendingcase> {};
+
+// The first point's marker and the crosshair are told where they are, wherever they stand, and
+// uncover gives the picture as it was before the first Enter.
+TEST_P(PendingPoint, IsToldWithItsMarkerAndUncoverGivesThePictureBeneath) {
+  const pendingcase& c = GetParam();
+  play({{nullptr, keys(c.before)}, {nullptr, keys(c.after)}});
+  const harness::screen want = beneath(c.lined);
+  tintora::cover got;
+  tintora::covered(tintora::marker, got);
+  EXPECT_EQ(tintora::marked.s, c.pending);
+  if (c.pending) {
+    EXPECT_EQ(tintora::marked.x1, c.mx);
+    EXPECT_EQ(tintora::marked.y1, c.my);
+    EXPECT_EQ(pixelsof(got), crosspixels(c.mx, c.my)) << "the marker's pixels";
+    for (int k = 0; k < got.n; k++)
+      EXPECT_EQ(got.under[k], want[static_cast<std::size_t>(got.at[k])]) << "under the marker, pixel " << k;
+  } else {
+    EXPECT_EQ(got.n, 0) << "no marker";
+  }
+  tintora::covered(tintora::crosshairs, got);
+  EXPECT_EQ(pixelsof(got), crosspixels(c.cx, c.cy)) << "the crosshair's pixels";
+  harness::screen shown = screennow();
+  tintora::uncover(shown.data());
+  EXPECT_EQ(harness::rowsdiff(want, shown, 14, 335), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, PendingPoint, testing::ValuesIn(pendingcases),
+                         [](const testing::TestParamInfo<pendingcase>& i) { return std::string(i.param.name); });
+
+struct boxcase {
+  const char* name;
+  const char* keys;
+  bool up;
+};
+const boxcase boxcases[] = {
+    {"Moved", "Enter Right*3 Enter 5 Enter Left Enter F7 Right", true},
+    {"Sized", "Enter Right*3 Enter 5 Enter F7 Enter Up*2", true},
+    {"Cancelled", "Enter Right*3 Enter 5 Enter F7 Right Esc", false},
+};
+
+class CutBox : public testing::TestWithParam<boxcase> {};
+
+// The cut-and-paste box is told pixel for pixel, with the crosshair and any marker down while it is
+// up, and uncover gives the picture beneath it.
+TEST_P(CutBox, IsToldPixelForPixelAndUncoverGivesThePictureBeneath) {
+  const boxcase& c = GetParam();
+  play({{nullptr, keys(c.keys)}});
+  const harness::screen want = beneath(true);
+  const harness::screen shown = screennow();
+  tintora::cover outline;
+  tintora::covered(tintora::box, outline);
+  tintora::cover hair;
+  tintora::covered(tintora::crosshairs, hair);
+  if (c.up) {
+    const std::set<int> told(outline.at.begin(), outline.at.begin() + outline.n);
+    std::set<int> differing;
+    for (int i = 14 * 640; i < 336 * 640; i++)
+      if (shown[static_cast<std::size_t>(i)] != want[static_cast<std::size_t>(i)]) differing.insert(i);
+    EXPECT_FALSE(told.empty());
+    EXPECT_EQ(told, differing) << "the box's pixels are those that differ from the picture";
+    for (int i = 0; i < outline.n; i++)
+      EXPECT_EQ(outline.under[i], want[static_cast<std::size_t>(outline.at[i])]) << "under the box, pixel " << i;
+    EXPECT_EQ(hair.n, 0) << "the crosshair is down";
+  } else {
+    EXPECT_EQ(outline.n, 0);
+    EXPECT_EQ(pixelsof(hair), crosspixels(31, 1)) << "the crosshair is back";
+  }
+  EXPECT_FALSE(tintora::marked.s);
+  harness::screen uncovered = shown;
+  tintora::uncover(uncovered.data());
+  EXPECT_EQ(harness::rowsdiff(want, uncovered, 14, 335), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, CutBox, testing::ValuesIn(boxcases),
+                         [](const testing::TestParamInfo<boxcase>& i) { return std::string(i.param.name); });
 
 }  // namespace

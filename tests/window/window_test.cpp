@@ -741,8 +741,9 @@ class Closing : public Window {
 };
 
 // Nothing to lose, nothing asked: at the title page, on the empty drawing screen with the crosshair
-// moved, after a save and after a load, and with only a line's first point or a circle's centre
-// marked, the close button ends the program at once.
+// moved, after a save and after a load, with only a line's first point or a circle's centre marked
+// (also at the top, its upper arm since covered by a message), and with the cut box up, the close
+// button ends the program at once.
 TEST_F(Closing, EndsAtOnceWhenNothingWouldBeLost) {
   writefile(dir + "/pic.pcs", redline());
   const std::vector<std::vector<key>> cases = {
@@ -755,6 +756,9 @@ TEST_F(Closing, EndsAtOnceWhenNothingWouldBeLost) {
       {{"space", "Space"}, {"Return", "Enter"}},
       {{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Up", "Up"}},
       {{"space", "Space"}, {"F2", "F2"}, {"Left", "Left"}, {"Return", "Enter"}, {"Down", "Down"}},
+      {{"space", "Space"}, {"s", "s"}, {"7", "7"}, {"3", "3"}, {"Return", "Enter"}, {"Up", "Up"}, {"Up", "Up"},
+       {"Up", "Up"}, {"Return", "Enter"}, {"s", "s"}, {"Escape", "Esc"}},
+      {{"space", "Space"}, {"F7", "F7"}},
   };
   for (std::size_t i = 0; i < cases.size(); i++) {
     SCOPED_TRACE("case " + std::to_string(i));
@@ -881,10 +885,15 @@ TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
       {{{"space", "Space"}, {"F6", "F6"}, {"p", "p"}, {"i", "i"}, {"c", "c"}, {"Return", "Enter"}, {"Return", "Enter"},
         {"Up", "Up"}, {"Return", "Enter"}, {"2", "2"}, {"Return", "Enter"}},
        "The picture has changed since pic.pcs was loaded.", false},
-      // A first point marked beside a line hides no change.
+      // A first point marked beside a line hides no change, nor one far from a change since a save.
       {{{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"}, {"Return", "Enter"},
         {"Left", "Left"}, {"Return", "Enter"}},
        "The picture has not been saved.", false},
+      {{{"space", "Space"}, {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"4", "4"}, {"Return", "Enter"},
+        {"F5", "F5"}, {"r", "r"}, {"e", "e"}, {"d", "d"}, {"Return", "Enter"}, {"Down", "Down"}, {"Down", "Down"},
+        {"Return", "Enter"}, {"Right", "Right"}, {"Return", "Enter"}, {"2", "2"}, {"Return", "Enter"}, {"Up", "Up"},
+        {"Up", "Up"}, {"Up", "Up"}, {"Up", "Up"}, {"Up", "Up"}, {"Return", "Enter"}},
+       "The picture has changed since it was saved as red.pcs.", false},
   };
   for (const way& w : ways) {
     SCOPED_TRACE(w.lost);
