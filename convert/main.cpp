@@ -1,35 +1,27 @@
 // tintora-convert: picture and block files to PNG and back, and images in the formats people have
 // (PNG, JPEG, GIF, BMP, WebP) to pictures and blocks, so that Tintora's drawings can be shown, printed
 // or edited elsewhere and drawings and photos made elsewhere can be loaded into Tintora.
-#include <cctype>
 #include <iostream>
 #include "convert/fit.h"
 #include "convert/images.h"
 #include "convert/pictures.h"
 #include "host/display.h"
 #include "host/infile.h"
+#include "host/names.h"
 #include "host/options.h"
 #include "host/outfile.h"
 #include "host/png.h"
+#include "pc/casefold.h"
 
 namespace {
 
 const char* const program = "tintora-convert";
 
-enum kind { picture, block, imagefile };
-
+// The extension in lower case, for the messages.
 std::string extension(const std::string& path) {
   const std::size_t slash = path.rfind('/'), dot = path.rfind('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string e = path.substr(dot + 1);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
-
-// Pictures and blocks by their extensions; any other input is an image, known by its first bytes.
-kind kindof(const std::string& path) {
-  const std::string e = extension(path);
-  return e == "pcs" ? picture : e == "cat" ? block : imagefile;
+  return pc::lower(path.substr(dot + 1));
 }
 
 int fail(const std::string& path, const std::string& what) {
@@ -53,32 +45,26 @@ bool readbytes(const std::string& path, std::string& bytes, std::string& error) 
   return infile::read(path, INPUTLIMIT, bytes, error);
 }
 
-// Tintora opens a file by a typed name of at most eight letters and digits (in any case) before
-// the extension; other names convert all the same but cannot be loaded from within the program.
+// Tintora opens a file only by a name typed at its prompt (names::typeable); other names convert all
+// the same but cannot be loaded from within the program.
 void checkname(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string stem = base.substr(0, base.rfind('.'));
-  bool fits = !stem.empty() && stem.size() <= 8;
-  for (char c : stem)
-    if (!std::isalnum(static_cast<unsigned char>(c))) fits = false;
-  if (!fits)
+  if (!names::typeable(path))
     warn(path, "Tintora loads files only by a name of 1 to 8 letters and digits before ." + extension(path));
 }
 
-int topng(const std::string& in, kind k, const std::string& out, bool shown) {
+int topng(const std::string& in, names::kind k, const std::string& out, bool shown) {
   std::string bytes, error;
   if (!readbytes(in, bytes, error)) return fail(in, error);
   convert::image i;
-  if (k == picture ? !convert::readpicture(bytes, i, error) : !convert::readblock(bytes, i, error))
-    return fail(in, std::string(k == picture ? "not a complete picture file: " : "not a complete block file: ") +
+  if (k == names::picture ? !convert::readpicture(bytes, i, error) : !convert::readblock(bytes, i, error))
+    return fail(in, std::string(k == names::picture ? "not a complete picture file: " : "not a complete block file: ") +
                         error);
   const bool ok = shown ? display::write(out, i.index.data(), error)
                         : png::writeindexed(out, i.index.data(), i.w, i.h, error);
   return ok ? 0 : fail(out, error);
 }
 
-int fromimage(const std::string& in, kind k, const std::string& out, const convert::choices& c) {
+int fromimage(const std::string& in, names::kind k, const std::string& out, const convert::choices& c) {
   std::string bytes, error;
   if (!readbytes(in, bytes, error)) return fail(in, error);
   convert::rgba source;
@@ -86,7 +72,7 @@ int fromimage(const std::string& in, kind k, const std::string& out, const conve
   bytes.clear();
   std::string note;
   std::string file;
-  if (k == picture) {
+  if (k == names::picture) {
     file = convert::writepicture(convert::topicture(source, c, note));
   } else {
     int a = 0;
@@ -117,9 +103,11 @@ int main(int argc, char** argv) {
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
   const std::string& in = o.args[0];
   const std::string& out = o.args[1];
-  const kind from = kindof(in);
+  const names::kind from = names::kindof(in);
+  const names::kind into = names::kindof(out);
   const std::string to = extension(out);
-  if (to != "pcs" && to != "cat" && to != "png") return fail(out, "unknown extension: expected .pcs, .cat or .png");
+  if (into == names::other && to != "png")
+    return fail(out, "unknown extension: expected .pcs, .cat or .png");
 
   convert::choices c;
   if (o.has("fit") && o.has("crop")) return usage("--fit and --crop exclude each other");
@@ -140,7 +128,9 @@ int main(int argc, char** argv) {
                     std::to_string(places.x) + " to " + std::to_string(places.x + places.w - 1) + " and rows " +
                     std::to_string(places.y) + " to " + std::to_string(places.y + places.h - 1));
   }
-  const bool making = from == imagefile;
+  // Pictures and blocks are known by their extensions; any other input is an image, known by its
+  // first bytes.
+  const bool making = from == names::other;
   if (making && to == "png")
     return fail(out, "cannot make an image from an image: one of the two must be a picture (.pcs) or block (.cat)");
   if (!making && to != "png")
@@ -148,7 +138,7 @@ int main(int argc, char** argv) {
   if (making ? o.has("display") : (o.has("fit") || o.has("crop") || o.has("dither") || o.has("half")))
     return usage(making ? "--display is for a picture written as PNG"
                         : "--fit, --crop, --dither and --half are for an image made into a picture or block");
-  if (o.has("half") && to != "cat") return usage("--half is for a block (.cat)");
-  if (o.has("display") && from != picture) return usage("--display is for a picture (.pcs)");
-  return making ? fromimage(in, to == "pcs" ? picture : block, out, c) : topng(in, from, out, o.has("display"));
+  if (o.has("half") && into != names::block) return usage("--half is for a block (.cat)");
+  if (o.has("display") && from != names::picture) return usage("--display is for a picture (.pcs)");
+  return making ? fromimage(in, into, out, c) : topng(in, from, out, o.has("display"));
 }

@@ -12,7 +12,7 @@ void bsave(i16 x1, i16 y1, i16 a) {
     return;
   }
   std::array<char, 20> name{};
-  filename(".cat", name);
+  filename(BLOCKEXT, name);
   say(BLANKW, "Please be patient");
   const int left = x1 - a, bottom = y1 + blockoffset(a), c = blockwidth(a), d = blockheight(a);
   if (!wopen(name.data())) {
@@ -39,7 +39,7 @@ void brestore(i16 x1, i16 y1) {
     return;
   }
   std::array<char, 20> name{};
-  filename(".cat", name);
+  filename(BLOCKEXT, name);
   const int f = ropen(name.data(), BLANKW);
   if (f < 0) return;
   std::array<std::uint8_t, 2> header{};

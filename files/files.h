@@ -9,7 +9,7 @@ namespace tintora {
 
 // Shared file routines of picture and block files.
 bool askname(const char* prompt, bool fresh);  // the name prompt (fresh: words emptied first); false on ESC
-void filename(const char* ext, std::array<char, 20>& name);  // words cut after 8 characters, then ext
+void filename(const char* ext, std::array<char, 20>& name);  // words cut to a DOS name, then ext
 bool wopen(const char* name);  // starts a new file that replaces name once complete; false when it cannot
 void wword(i16 v);             // 16-bit little-endian
 void wbyte(int v);

@@ -27,6 +27,11 @@ constexpr pixels decode(const record& r) {
           static_cast<std::int8_t>(r[4])};
 }
 
+// A file's name as the program makes it from the name typed at its prompt, which takes only letters
+// and digits: cut to a DOS name (pc::DOS_NAMELENGTH characters), then the extension of its kind.
+constexpr const char* PICTUREEXT = ".pcs";
+constexpr const char* BLOCKEXT = ".cat";
+
 // x of 1000 ends the records: a picture ends with 1000, 1000, 0; a block with 1000 three times.
 constexpr std::int16_t ENDMARK = 1000;
 constexpr int BATCH = 1000;  // records read at a time, as the program has always read them

@@ -30,7 +30,7 @@ bool askname(const char* prompt, bool fresh) {
 
 void filename(const char* ext, std::array<char, 20>& name) {
   std::array<char, 20> test{};
-  pc::sformat(test.data(), test.size(), "%.8s", words.data());  // the name is cut after its eighth character
+  pc::sformat(test.data(), test.size(), "%.*s", pc::DOS_NAMELENGTH, words.data());
   pc::sformat(name.data(), name.size(), "%s%s", test.data(), ext);
 }
 

@@ -12,7 +12,7 @@ void savefile() {
     return;
   }
   std::array<char, 20> name{};
-  filename(".pcs", name);
+  filename(PICTUREEXT, name);
   say(BLANKW, "Saving takes about a minute, Please be patient");
   if (!wopen(name.data())) {
     say(BLANKW, "Can't open %s", name.data());
@@ -33,7 +33,7 @@ void frestore() {
     return;
   }
   std::array<char, 20> name{};
-  filename(".pcs", name);
+  filename(PICTUREEXT, name);
   const int f = ropen(name.data(), 60);
   if (f < 0) return;
   clscreen();

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include "host/folders.h"
 #include "host/infile.h"
 
 namespace store {
@@ -53,22 +54,7 @@ void sync() {
   wake.notify_one();
 }
 
-std::string statefolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state && *state == '/') return std::string(state) + "/tintora";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.local/state/tintora";
-}
-
-bool makefolders(const std::string& path) {
-  for (std::size_t i = 1; i <= path.size(); i++)
-    if (i == path.size() || path[i] == '/') {
-      const std::string part = path.substr(0, i);
-      if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+std::string statefolder() { return folders::statehome() + "/tintora"; }
 
 std::string stamp(std::time_t when) {
   std::tm tm{};
@@ -82,7 +68,8 @@ std::string stamp(std::time_t when) {
 
 bool open(std::string& error) {
   folder = statefolder();
-  if (!makefolders(folder)) {
+  std::string why;
+  if (!folders::makefolders(folder, 0700, why)) {
     error = "cannot make the journal folder " + folder + ": " + std::strerror(errno) + "; the session goes on without a journal";
     return false;
   }

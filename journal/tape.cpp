@@ -1,6 +1,6 @@
 // The moves on a session's tape: answers folded as they come, steps taken back and brought back.
 #include "journal/tape.h"
-#include <strings.h>
+#include "host/names.h"
 #include <algorithm>
 #include <string>
 
@@ -61,8 +61,7 @@ bool unsaved(const session& s) {
     const event& e = s.tape[i];
     if (e.key) continue;
     if (e.s == pc::service::create) {
-      const std::string name(e.bytes.begin(), e.bytes.end());
-      picture = e.result >= 0 && name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".pcs") == 0;
+      picture = e.result >= 0 && names::kindof(std::string(e.bytes.begin(), e.bytes.end())) == names::picture;
     } else if (e.s == pc::service::close && picture) {
       if (e.result == 0) saved = i + 1;
       picture = false;

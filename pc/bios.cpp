@@ -2,7 +2,6 @@
 // code page 437 glyphs into the planes, and the text-cell record kept for the front ends.
 #include "pc/bios.h"
 #include <cstdarg>
-#include <cstdio>
 #include "pc/ega.h"
 #include "pc/format.h"
 #include "pc/machine.h"
@@ -106,30 +105,9 @@ void cprintf(const char* format, ...) {
   char text[256];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  vsformat(text, sizeof text, format, args);
   va_end(args);
   for (const char* c = text; *c; c++) consolechar(static_cast<std::uint8_t>(*c));
-}
-
-int vsformat(char* out, std::size_t size, const char* format, va_list args) {
-  return std::vsnprintf(out, size, format, args);
-}
-
-int sformat(char* out, std::size_t size, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const int n = vsformat(out, size, format, args);
-  va_end(args);
-  return n;
-}
-
-void reset() {
-  setvideomode(3);
-  clearkeys();
-  clock = 0;
-  printerbusy = false;
-  closeprinters();
-  closefiles();
 }
 
 }  // namespace pc

@@ -7,13 +7,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <unordered_map>
+#include "pc/casefold.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
 #include "pc/newfile.h"
@@ -55,11 +55,6 @@ struct listing {
   std::unordered_map<std::string, std::string> names;
 };
 listing folder;
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool current(const struct stat& st) {
   return folder.valid && st.st_dev == folder.dev && st.st_ino == folder.ino &&

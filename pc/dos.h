@@ -6,6 +6,10 @@
 
 namespace pc {
 
+// A name has at most eight characters before its extension, as on a FAT disk; the program cuts the
+// names typed at its prompts to fit.
+constexpr int DOS_NAMELENGTH = 8;
+
 // Error codes, returned negated in place of a handle or a count.
 constexpr int DOS_NOTFOUND = 2;     // no such file (a directory or a device of the name is no file either)
 constexpr int DOS_NOHANDLES = 4;    // every handle is in use

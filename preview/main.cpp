@@ -1,11 +1,11 @@
 // tintora-preview: shows what a dot-matrix printer would have made of a printout that Tintora sent
 // to a file (lpt1.prn), as one PNG a page or one PDF of all pages, for users without such a printer.
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <vector>
 #include "host/infile.h"
 #include "host/options.h"
+#include "pc/casefold.h"
 #include "preview/escp.h"
 #include "preview/sheets.h"
 
@@ -26,11 +26,6 @@ void warn(const std::string& path, const std::string& what) {
 std::string hex(int b) {
   char s[8];
   std::snprintf(s, sizeof s, "0x%02X", b);
-  return s;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 
@@ -86,7 +81,7 @@ int main(int argc, char** argv) {
   const std::string& out = o.args[1];
   escp::paper sheet = escp::letter;
   if (o.has("paper")) {
-    const std::string name = lower(o.value("paper"));
+    const std::string name = pc::lower(o.value("paper"));
     if (name == "a4") {
       sheet = escp::a4;
     } else if (name != "letter") {
@@ -95,8 +90,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const bool pdf = endswith(lower(out), ".pdf");
-  if (!pdf && !endswith(lower(out), ".png"))
+  const bool pdf = endswith(pc::lower(out), ".pdf");
+  if (!pdf && !endswith(pc::lower(out), ".png"))
     return fail(out, "unknown extension: expected a name ending in .png or .pdf");
 
   std::string bytes, error;

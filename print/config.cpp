@@ -127,7 +127,7 @@ bool configure(int port) {
   if (words[0] == 0 || words[0] == 1)
     std::strcpy(type.data(), "epson");
   else
-    pc::sformat(type.data(), type.size(), "%.8s", words.data());  // cut after the eighth character
+    pc::sformat(type.data(), type.size(), "%.*s", pc::DOS_NAMELENGTH, words.data());
   std::array<char, 40> text{};
   const int n = pc::sformat(text.data(), text.size(), "%d %s.pdf ", port, type.data());
   const int f = pc::doscreate("tintora.cnf");

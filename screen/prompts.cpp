@@ -39,13 +39,13 @@ i16 numscan(i16 b) {
       string[count] = static_cast<char>(k);
       string[++count] = 0;
       b++;
-    } else if (k == 13 && count > 0) {
+    } else if (k == pc::KEY_ENTER && count > 0) {
       return static_cast<i16>(std::atoi(string.data()));
-    } else if (k == 8 && b > start) {
+    } else if (k == pc::KEY_BACKSPACE && b > start) {
       rubout(b);
       b--;
       string[--count] = 0;
-    } else if (k == 27) {
+    } else if (k == pc::KEY_ESC) {
       return -1;
     }
   }
@@ -63,13 +63,13 @@ void wordscan(i16 a) {
       words[a - start] = static_cast<char>(k);
       words[a - start + 1] = 0;
       a++;
-    } else if (k == 13 && words[0] != 0) {
+    } else if (k == pc::KEY_ENTER && words[0] != 0) {
       return;
-    } else if (k == 8 && a > start) {
+    } else if (k == pc::KEY_BACKSPACE && a > start) {
       rubout(a);
       a--;
       words[a - start] = 0;
-    } else if (k == 27) {
+    } else if (k == pc::KEY_ESC) {
       blank(71);
       words[0] = 0;
       return;

@@ -2,14 +2,12 @@
 // open, the current folder, or, started from the desktop's menu in the home folder, a folder of
 // its own among the user's pictures.
 #include <sys/stat.h>
-#include <unistd.h>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <strings.h>
+#include "host/folders.h"
+#include "host/names.h"
 #include "window/window.h"
 
 namespace window {
@@ -21,33 +19,6 @@ std::string real(const std::string& path) {
   return realpath(path.c_str(), r.data()) ? std::string(r.data()) : std::string();
 }
 
-// $XDG_PICTURES_DIR, else its line in user-dirs.dirs, else ~/Pictures.
-std::string picturesfolder(const std::string& home) {
-  if (const char* d = std::getenv("XDG_PICTURES_DIR"); d && *d) return d;
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::ifstream dirs((config && *config ? std::string(config) : home + "/.config") + "/user-dirs.dirs");
-  for (std::string line; std::getline(dirs, line);) {
-    const std::string key = "XDG_PICTURES_DIR=\"";
-    if (line.rfind(key, 0) != 0 || line.back() != '"') continue;
-    std::string v = line.substr(key.size(), line.size() - key.size() - 1);
-    if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
-    if (!v.empty() && v[0] == '/') return v;
-  }
-  return home + "/Pictures";
-}
-
-bool makefolder(const std::string& path, std::string& error) {
-  for (std::size_t at = 1;; at++) {
-    at = path.find('/', at);
-    const std::string part = path.substr(0, at);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
-      error = "cannot make " + part + ": " + std::strerror(errno);
-      return false;
-    }
-    if (at == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 bool workfolder(const std::string& dir, const std::string& picture, std::string& folder, std::string& stem,
@@ -57,16 +28,13 @@ bool workfolder(const std::string& dir, const std::string& picture, std::string&
     const std::size_t slash = picture.rfind('/');
     const std::string file = slash == std::string::npos ? picture : picture.substr(slash + 1);
     const std::string where = slash == std::string::npos ? "." : slash == 0 ? "/" : picture.substr(0, slash);
-    const std::size_t dot = file.size() >= 4 ? file.size() - 4 : 0;
-    stem = file.substr(0, dot);
-    // The program opens the name typed at its F6 prompt, letters and digits cut after eight, with .pcs.
-    bool typeable = !stem.empty() && stem.size() <= 8;
-    for (char c : stem) typeable = typeable && std::isalnum(static_cast<unsigned char>(c));
-    if (file.size() < 4 || strcasecmp(file.c_str() + dot, ".pcs") != 0) {
+    // The program opens the name typed at its F6 prompt.
+    if (names::kindof(file) != names::picture) {
       error = picture + ": not a picture; Tintora opens pictures named NAME.pcs";
       return false;
     }
-    if (!typeable) {
+    stem = names::stem(file);
+    if (!names::typeable(file)) {
       error = picture + ": Tintora opens only pictures whose name is one to eight letters and digits, then .pcs";
       return false;
     }
@@ -91,8 +59,8 @@ bool workfolder(const std::string& dir, const std::string& picture, std::string&
   // pictures and printer files.
   const char* home = std::getenv("HOME");
   if (!home || !*home || real(".") != real(home)) return true;
-  folder = picturesfolder(home) + "/Tintora";
-  return makefolder(folder, error);
+  folder = folders::pictures() + "/Tintora";
+  return folders::makefolders(folder, 0777, error);
 }
 
 }  // namespace window

@@ -1,7 +1,7 @@
 // What the window knows of the picture: the one last saved with F5 or loaded with F6 (or the empty
 // screen at the start), whether the picture on the screen differs from it, and the window's title.
-#include <strings.h>
 #include <cstring>
+#include "host/names.h"
 #include "journal/journal.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
@@ -25,15 +25,10 @@ std::string shown;                      // the title as it stands
 
 bool same(const screen& s) { return std::memcmp(&s[static_cast<std::size_t>(top) * pc::SCREENW], disk.data(), rows) == 0; }
 
-bool picturefile(const char* file) {
-  const std::size_t n = std::strlen(file);
-  return n > 4 && strcasecmp(file + n - 4, ".pcs") == 0;
-}
-
 }  // namespace
 
 void fileclosed(const char* file, bool written) {
-  if (!picturefile(file)) return;
+  if (names::kindof(file) != names::picture) return;
   // A save reads the picture with the crosshair down, and a load has just drawn it: the planes hold
   // the picture alone.
   screen s;

@@ -1,0 +1,23 @@
+// What the BIOS printer asks of the sink on the host that printer 0-2 sends its bytes to: a file
+// appended to, a device or a pipe. The host's printer sinks (host/sinks.cpp) answer, linked in with
+// the emulated PC; none of them ever keeps the program waiting.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// Called before every status and byte: whether the sink takes a byte now, opening it at path first when it is not open.
+bool sinkready(int printer, const std::string& path);
+// Called with a byte the sink was ready for: false when it did not take it after all.
+bool sinktake(int printer, std::uint8_t byte);
+// Whether the sink could not be opened or written at all: so it stays until the sinks are closed.
+bool sinkfailed(int printer);
+// Whether the sink is open: a pipe that nobody reads is not, a printer switched off.
+bool sinkopen(int printer);
+// Called whenever the program looks for a key or waits: every sink is handed what it was given.
+void flushsinks();
+// Called at reset and at exit: what a pipe still holds goes on while it is read, then every sink is closed.
+void closesinks();
+
+}  // namespace pc
