@@ -166,6 +166,40 @@ bool writeall(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
+// The file a save is about to replace stays beside it as NAME.bak, one generation, as DOS programs
+// kept their backups: a save over the wrong name costs nothing that cannot be had back. A hard link
+// where the disk has them (no bytes copied, the old permissions kept), else a copy. The old backup
+// is replaced only once the new one is whole; a backup that cannot be made costs the save nothing.
+void keepold(const std::string& name) {
+  struct stat st;
+  if (lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const std::string bak = lookup(name + ".bak");
+  std::string made;
+  int fd = newfile(bak, ".new", made);
+  if (fd < 0) return;
+  ::close(fd);
+  ::unlink(made.c_str());
+  bool ok = ::link(name.c_str(), made.c_str()) == 0;
+  if (!ok && (fd = newfile(bak, ".new", made)) >= 0) {
+    fchmod(fd, st.st_mode & 0777);
+    std::vector<std::uint8_t> bytes;
+    const int in = hostopen(name);
+    ok = in >= 0;
+    std::array<std::uint8_t, 65536> block{};
+    for (ssize_t n = 1; ok && n > 0;) {
+      n = ::read(in, block.data(), block.size());
+      if (n < 0 && errno == EINTR) n = 1;
+      else if (n < 0) ok = false;
+      else bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+    }
+    if (in >= 0) ::close(in);
+    ok = ok && writeall(fd, bytes);
+    if (::close(fd) != 0) ok = false;
+  }
+  if (ok && std::rename(made.c_str(), bak.c_str()) == 0) saved(bak);
+  else ::unlink(made.c_str());
+}
+
 // The listeners hear of a file the program closed, whether the disk or the journal answered.
 void told(const openfile& closed) {
   if (!closed.name.empty()) reportclosed(closed.name.c_str(), closed.writing);
@@ -245,12 +279,17 @@ int diskclose(int handle) {
   if (!f) return -DOS_BADHANDLE;
   int result = 0;
   if (disk == drive::memory) {
-    if (f->writing) memoryfiles[f->name] = std::move(f->staged);
+    if (f->writing) {
+      const auto old = memoryfiles.find(f->name);
+      if (old != memoryfiles.end()) memoryfiles[lookup(f->name + ".bak")] = old->second;
+      memoryfiles[f->name] = std::move(f->staged);
+    }
   } else if (!f->writing) {
     ::close(f->fd);
   } else {
     bool ok = writeall(f->fd, f->staged);
     if (::close(f->fd) != 0) ok = false;
+    if (ok) keepold(f->name);
     if (ok && std::rename(f->temporary.c_str(), f->name.c_str()) != 0) ok = false;
     if (ok) saved(f->name);
     if (!ok) {

@@ -164,7 +164,8 @@ TEST(Config, ExistingFileIsFoundAndReplacedWhateverItsCase) {
   const session s = run("p 3 Enter \"lq\" Enter", dir);
   ASSERT_EQ(s.status, 0) << s.err;
   EXPECT_EQ(bytediff("3 lq.pdf ", readfile(dir + "/TINTORA.CNF")), "");
-  EXPECT_EQ(names(dir), std::set<std::string>{"TINTORA.CNF"});
+  EXPECT_EQ(names(dir), (std::set<std::string>{"TINTORA.CNF", "TINTORA.CNF.bak"}));
+  EXPECT_EQ(readfile(dir + "/TINTORA.CNF.bak"), "1 epson.pdf ") << "the replaced file";
 }
 
 TEST(Config, DirectoryOfTheNameIsNoConfigurationFile) {

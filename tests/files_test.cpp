@@ -95,7 +95,14 @@ TEST(Saving, ReplacedFileKeepsItsPermissionsAndAReadOnlyFileIsNotReplaced) {
       ASSERT_EQ(stat((dir + "/" + c.file).c_str(), &st), 0) << c.what;
       EXPECT_EQ(st.st_mode & 0777, m.after ? m.after : m.before) << c.what << " of mode " << m.before;
       EXPECT_EQ(readfile(dir + "/" + c.file) == "old", !m.after) << c.what << " of mode " << m.before;
-      EXPECT_EQ(names(dir), std::set<std::string>{c.file}) << c.what << " of mode " << m.before;
+      // A replaced file is kept as NAME.bak, with its own permissions.
+      std::set<std::string> want = {c.file};
+      if (m.after) want.insert(std::string(c.file) + ".bak");
+      EXPECT_EQ(names(dir), want) << c.what << " of mode " << m.before;
+      if (m.after) {
+        ASSERT_EQ(stat((dir + "/" + c.file + ".bak").c_str(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_mode & 0777, m.before) << c.what << " backup of mode " << m.before;
+      }
     }
 }
 
@@ -127,6 +134,29 @@ TEST(Reading, FileThatCannotBeReadSaysSoAndChangesNothing) {
     EXPECT_EQ(readsnap(dir + "/after").text.at(0), msgline(c.line, 'L')) << c.keys;
     EXPECT_EQ(rowsdiff(pic, s.raw, 15, 335), "") << c.keys;
     EXPECT_EQ(readfile(dir + "/lpt1.prn"), "") << c.keys;
+  }
+}
+
+// A save keeps the file it replaces as NAME.bak, one generation (an old backup of the name in any
+// case is the one replaced); a save that fails changes neither.
+TEST(Saving, ReplacedFileIsKeptOnceAsBak) {
+  for (const saving& c : savings) {
+    const std::string dir = freshdir(), file = c.file;
+    writefile(dir + "/" + file, "first");
+    writefile(dir + "/" + file + ".BAK", "older");
+    const std::string second = "second";
+    const session once = run(c.keys, dir);
+    ASSERT_EQ(once.status, 0) << c.what << ": " << once.err;
+    EXPECT_EQ(readfile(dir + "/" + file + ".BAK"), "first") << c.what;
+    const std::string saved = readfile(dir + "/" + file);
+    writefile(dir + "/" + file, second);
+    const session failed = filelimited(c.keys, dir, 4);
+    EXPECT_EQ(readfile(dir + "/" + file), second) << c.what << ": a failed save";
+    EXPECT_EQ(readfile(dir + "/" + file + ".BAK"), "first") << c.what << ": a failed save";
+    run(c.keys, dir);
+    EXPECT_EQ(readfile(dir + "/" + file), saved) << c.what;
+    EXPECT_EQ(readfile(dir + "/" + file + ".BAK"), second) << c.what << ": one generation";
+    EXPECT_EQ(names(dir), (std::set<std::string>{file, file + ".BAK"})) << c.what;
   }
 }
 

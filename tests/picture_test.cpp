@@ -160,8 +160,9 @@ TEST(PictureFile, ExistingFileIsFoundWhateverItsCase) {
   const snap loaded = readsnap(dir + "/loaded");
   EXPECT_EQ(loaded.text.at(0), msgline("File restored", 'L'));
   EXPECT_EQ(loaded.raw.at(20 * 640 + 10), 4);
-  EXPECT_EQ(names(dir), (std::set<std::string>{"CASTLE.PCS", "loaded.png", "loaded.raw", "loaded.state",
-                                               "loaded.txt"}));
+  EXPECT_EQ(names(dir), (std::set<std::string>{"CASTLE.PCS", "CASTLE.PCS.bak", "loaded.png", "loaded.raw",
+                                               "loaded.state", "loaded.txt"}));
+  EXPECT_EQ(bytediff(rec(10, 20, 4) + picend, readfile(dir + "/CASTLE.PCS.bak")), "") << "the replaced file";
   screen pic(640 * 350, 0);
   pic[20 * 640 + 10] = 4;
   for (int x = 1; x <= 10; x++) pic[sy(1) * 640 + sx(x)] = 9;
@@ -180,7 +181,7 @@ TEST(PictureFile, NamesSavedInTheSessionAreFoundWhateverTheirCase) {
   const snap castle = readsnap(snaps + "/castle");
   EXPECT_EQ(castle.text.at(0), msgline("File restored", 'L'));
   EXPECT_EQ(castle.raw.at(20 * 640 + 10), 4);
-  EXPECT_EQ(names(dir), (std::set<std::string>{"CASTLE.PCS", "first.pcs", "mixed.pcs"}));
+  EXPECT_EQ(names(dir), (std::set<std::string>{"CASTLE.PCS", "CASTLE.PCS.bak", "first.pcs", "mixed.pcs"}));
 }
 
 TEST(PictureFile, PromptsAndMessages) {
