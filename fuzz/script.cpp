@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (items.keys > script::KEYLIMIT) __builtin_trap();
   // The walk back stops after a million items, so that a script near the key limit stays quick.
-  std::size_t keys = 0, snaps = 0, at = 0, walked = 0;
+  std::size_t keys = 0, snaps = 0, walked = 0;
+  script::cursor at;
   script::item it;
   for (int checked = 0; walked < 1000000 && items.get(at, it); walked++) {
     if (it.what == script::item::snap && it.value != snaps++) __builtin_trap();
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                 ? std::vector<std::uint8_t>{0, static_cast<std::uint8_t>(it.value)}
                                                 : std::vector<std::uint8_t>{static_cast<std::uint8_t>(it.value)};
     script::list back;
-    std::size_t first = 0;
+    script::cursor first;
     script::item again;
     if (!script::parse(script::token(codes), back, error) || !back.get(first, again) ||
         again.what != it.what || again.value != it.value || back.keys != 1)

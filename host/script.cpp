@@ -54,28 +54,50 @@ void list::add(item it) {
 }
 
 void list::repeat(std::size_t from, std::size_t n, long times) {
-  // The bytes from offset from repeat with the period of one copy, so each step copies what is
-  // already there and the copies double.
-  const std::size_t at = bytes.size(), total = (at - from) * static_cast<std::size_t>(times);
-  bytes.resize(at + total);
-  for (std::size_t done = 0; done < total;) {
-    const std::size_t chunk = std::min(total - done, at - from + done);
-    std::memcpy(bytes.data() + at + done, bytes.data() + from, chunk);
-    done += chunk;
-  }
-  keys += n * static_cast<std::size_t>(times);
+  // The group goes behind a header of its count and length: a token repeated a million times is a
+  // few bytes.
+  const std::vector<std::uint8_t> group(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end());
+  const std::size_t before = keys;
+  bytes.resize(from);
+  add({item::times, static_cast<std::uint32_t>(times + 1)});
+  add({item::span, static_cast<std::uint32_t>(group.size())});
+  bytes.insert(bytes.end(), group.begin(), group.end());
+  keys = before + n * static_cast<std::size_t>(times);
 }
 
-bool list::get(std::size_t& at, item& it) const {
-  if (at >= bytes.size()) return false;
+namespace {
+
+item decode(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
+  item it;
   it.what = static_cast<item::kind>(bytes[at++]);
-  it.value = 0;
   for (int shift = 0;; shift += 7) {
     const std::uint8_t b = bytes[at++];
     it.value |= static_cast<std::uint32_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) break;
   }
-  return true;
+  return it;
+}
+
+}  // namespace
+
+bool list::get(cursor& c, item& it) const {
+  for (;;) {
+    if (c.left && c.at >= c.end) {  // a copy of the group is over
+      if (--c.left) c.at = c.start;
+      continue;
+    }
+    if (c.at >= bytes.size()) return false;
+    const item next = decode(bytes, c.at);
+    if (next.what != item::times) {
+      it = next;
+      return true;
+    }
+    const item length = decode(bytes, c.at);
+    c.start = c.at;
+    c.end = c.at + length.value;
+    c.left = next.value;
+    if (!c.left) c.at = c.end;
+  }
 }
 
 bool parseline(std::string_view text, int line, list& items, std::string& error) {

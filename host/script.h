@@ -21,20 +21,31 @@ struct item {
     polls, // value: keyboard checks that find no key before the next key is handed over
     undo,  // the last step taken back
     redo,  // the last step taken back brought back
+    times, // (inside a list) the group that follows comes value times...
+    span,  // (inside a list) ...and is value bytes long
   } what = key;
   std::uint32_t value = 0;
 };
 
+// Where a walk through a list has come: the offset of the next item, and within a repeated group
+// the copies still to come.
+struct cursor {
+  std::size_t at = 0;
+  std::size_t start = 0, end = 0;  // the group being repeated
+  std::uint32_t left = 0;          // copies of it still to give, this one included; 0 outside a group
+};
+
 // The items of a script in a few bytes each (a kind byte, then the value seven bits a byte), so a
-// long script costs about two bytes a key, however it repeats.
+// long script costs about two bytes a key; a repetition is held once with its count, so memory
+// follows the script's size, not the number of keys it repeats to.
 class list {
  public:
   void add(item it);
-  // Adds the items added since offset from (holding keys keys) again, times more times.
+  // The items added since offset from (holding keys keys) come times more times.
   void repeat(std::size_t from, std::size_t keys, long times);
   std::size_t end() const { return bytes.size(); }
-  // The item at offset at, which moves past it; false at the end.
-  bool get(std::size_t& at, item& it) const;
+  // The item where c is, which moves past it; false at the end.
+  bool get(cursor& c, item& it) const;
   std::size_t keys = 0;               // key and ext items added
   std::vector<std::string> prefixes;  // of the snaps, in order
  private:

@@ -94,7 +94,7 @@ bool keys(const std::string& line, journal::session& s, std::uint64_t& wait, int
   std::string error;
   if (!script::parseline(line, 1, items, error)) return false;
   script::item it;
-  for (std::size_t at = 0; items.get(at, it);) {
+  for (script::cursor at; items.get(at, it);) {
     if (it.what == script::item::wait) {
       wait += it.value;
     } else if (it.what == script::item::polls) {

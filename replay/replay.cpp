@@ -25,7 +25,7 @@ namespace {
 constexpr std::size_t SCRIPTLIMIT = 1u << 30;  // bytes of script read at most
 
 script::list items;
-std::size_t next = 0;      // offset of the next script item
+script::cursor next;       // where the next script item is
 std::uint64_t base = 0;    // program clock when the last key was handed over
 std::uint64_t waited = 0;  // waits since then
 bool done = false;         // every item handed over
@@ -106,7 +106,7 @@ void feed(look where) {
     restarted = false;
   }
   script::item it;
-  for (std::size_t at = next; !done; at = next) {
+  for (script::cursor at = next; !done; at = next) {
     if (!items.get(at, it)) {
       done = true;
       return;
@@ -158,7 +158,7 @@ void feed(look where) {
 // Whether the script takes steps back: only then is the journal kept that Undo and Redo work on.
 bool undoes() {
   script::item it;
-  for (std::size_t at = 0; items.get(at, it);)
+  for (script::cursor at; items.get(at, it);)
     if (it.what == script::item::undo || it.what == script::item::redo) return true;
   return false;
 }
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
   pc::closeprinters();
   std::size_t left = 0;
   script::item it;
-  for (std::size_t at = next; items.get(at, it);)
+  for (script::cursor at = next; items.get(at, it);)
     if (it.what == script::item::key || it.what == script::item::ext) left++;
   if (left) std::cerr << "tintora-replay: the program ended with " << left << " keys left\n";
   output(pngout, raw, text, state, shown);
