@@ -1,5 +1,7 @@
 // The stand-in that serves a session's tape back to the program, and the checkpoints that shorten it.
 #include "journal/rerun.h"
+#include <array>
+#include <bit>
 #include <ctime>
 #include <cstring>
 #include <memory>
@@ -25,11 +27,26 @@ bool captured = false;  // initial holds them
 
 struct checkpoint {
   std::size_t at;  // tape position
+  std::uint64_t number;  // how many were taken before it
   machine state;
   globals program;
   std::vector<std::string> aside;
 };
 std::vector<std::unique_ptr<checkpoint>> checkpoints;  // by tape position
+std::uint64_t taken = 0;  // checkpoints taken in the session
+
+// Checkpoints thin out with age: of those taken between 2^k and 2^(k+1) checkpoints ago, two stay,
+// so a session keeps about twice the logarithm of its length, dense near the present where undo
+// goes most, and a run again to an old step starts at most about twice its distance back.
+void thin() {
+  constexpr int KEEP = 2;
+  std::array<int, 64> kept{};
+  for (std::size_t i = checkpoints.size(); i-- > 0;) {
+    const std::uint64_t age = taken - checkpoints[i]->number;
+    const auto bucket = static_cast<std::size_t>(std::bit_width(age));
+    if (++kept[bucket] > KEEP) checkpoints.erase(checkpoints.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
 const checkpoint* resume = nullptr;  // running again: the checkpoint to put in place at the first rest
 
 // A checkpoint is taken at a plain rest once the program has worked this long since the last one, so
@@ -149,10 +166,12 @@ void maybecheckpoint(std::size_t where) {
   if (threadtime() - worked < SPACING || (!checkpoints.empty() && checkpoints.back()->at >= where)) return;
   auto c = std::make_unique<checkpoint>();
   c->at = where;
+  c->number = taken++;
   c->state = pc::state();
   c->program = program();
   keepaside(c->aside);
   checkpoints.push_back(std::move(c));
+  thin();
   worked = threadtime();
 }
 
@@ -170,6 +189,7 @@ void drop(std::size_t cut) {
 
 void clear() {
   checkpoints.clear();
+  taken = 0;
   resume = nullptr;
 }
 

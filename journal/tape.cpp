@@ -8,7 +8,8 @@ namespace journal {
 
 void addanswer(session& s, pc::service what, int result, const std::uint8_t* bytes, int count, std::size_t fixed) {
   std::vector<event>& tape = s.tape;
-  if (what == pc::service::print && tape.size() > fixed && !tape.back().key && tape.back().s == what &&
+  if ((what == pc::service::print || what == pc::service::write) && tape.size() > fixed && !tape.back().key &&
+      tape.back().s == what &&
       tape.back().result == result && tape.back().repeat < 1000000000) {
     tape.back().repeat++;
     return;

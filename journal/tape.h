@@ -43,8 +43,9 @@ struct session {
 // A step ends at tape position end, having begun at begin: every step has ended since the last mark.
 void mark(session& s, std::size_t begin, std::size_t end);
 
-// Adds an answer. A printer status that repeats the answer before it (a printer waiting) is folded
-// into it, unless that one lies before fixed (written out already).
+// Adds an answer. A printer status or a write's count that repeats the answer before it (a printer
+// waiting, a save's records) is folded into it, unless that one lies before fixed (written out
+// already).
 void addanswer(session& s, pc::service what, int result, const std::uint8_t* bytes, int count, std::size_t fixed);
 
 // The last step goes onto the redo stack; the session goes back to where the step began. False when
