@@ -137,8 +137,11 @@ void heardrest(bool plain) {
 
 void heardstep() { steppedyet = true; }
 
+// A file closed is written out at once: a session that ends right after a save has nothing unsaved.
 void heardanswer(pc::service s, int result, const std::uint8_t* bytes, int count) {
-  if (keeping && !pc::rerunning()) addanswer(now, s, result, bytes, count, written);
+  if (!keeping || pc::rerunning()) return;
+  addanswer(now, s, result, bytes, count, written);
+  if (s == pc::service::close) flush();
 }
 
 pc::listener ears = [] {

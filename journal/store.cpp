@@ -70,14 +70,6 @@ bool makefolders(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string stamp(std::time_t when) {
-  std::tm tm{};
-  localtime_r(&when, &tm);
-  std::array<char, 32> b{};
-  std::strftime(b.data(), b.size(), "%Y%m%d-%H%M%S", &tm);
-  return b.data();
-}
-
 }  // namespace
 
 bool open(std::string& error) {

@@ -71,10 +71,11 @@ async function started(page) {
                                     document.body.dataset.shown === 'yes', {timeout: 30000});
 }
 
-// The program has read every key the page took and waits for the next.
+// The program has read every key the page took and waits for the next, and its journal holds them.
 async function settled(page, timeout = 60000) {
   await page.waitForFunction(() => document.body.dataset.state === 'waiting' &&
-                                    document.body.dataset.read === document.body.dataset.taken, {timeout});
+                                    document.body.dataset.read === document.body.dataset.taken &&
+                                    document.body.dataset.journal !== 'storing', {timeout});
 }
 
 // The keys of a script in tintora-replay's language, as the browser names them: key names, single
