@@ -33,7 +33,8 @@ const journals = {
   name: '',          // this tab's journal
   found: null,       // the newest journal nobody held at the start: {name, text, release}
   why: '',           // why this tab keeps no journal, or stopped keeping it
-  pending: '',       // text handed over and not yet written
+  soon: false,       // the program has text for the journal, to be taken once it lets the page run
+  pending: '',       // text taken and not yet written
   writing: false,    // a transaction is under way
   seq: 0,            // the next chunk's number
   chain: Promise.resolve(),  // the database's work, in order
@@ -41,7 +42,7 @@ const journals = {
 const lockname = (name) => 'tintora-journal ' + name;
 const chunksof = (name) => IDBKeyRange.bound([name, -Infinity], [name, Infinity]);
 
-function asked(request) {
+function result(request) {
   return new Promise((resolve, reject) => {
     request.onsuccess = () => resolve(request.result);
     request.onerror = () => reject(request.error);
@@ -67,7 +68,7 @@ function hold(name, options = {}) {
 // What data-journal on the page says: "stored" when all the program handed over is in the database.
 function journalstate() {
   document.body.dataset.journal = !journals.db || journals.why ? 'none' :
-                                  journals.pending || journals.writing ? 'storing' : 'stored';
+                                  journals.soon || journals.pending || journals.writing ? 'storing' : 'stored';
 }
 
 function erase(name) {
@@ -112,18 +113,18 @@ async function findjournals(module) {
       opening.result.createObjectStore('sessions', {keyPath: 'name'});
       opening.result.createObjectStore('chunks', {keyPath: ['name', 'seq']});
     };
-    const db = await asked(opening);
+    const db = await result(opening);
     const name = 'session-' + new Date().toISOString().replace(/\D/g, '').slice(0, 14) + '-' +
                  Math.random().toString(36).slice(2, 10);
     if (!await hold(lockname(name))) throw new Error('its Web Locks refused one');
     Object.assign(journals, {db, name});
-    const sessions = await asked(db.transaction('sessions').objectStore('sessions').getAll());
+    const sessions = await result(db.transaction('sessions').objectStore('sessions').getAll());
     const held = new Set((await navigator.locks.query()).held.map((l) => l.name));
     for (const s of sessions.sort((a, b) => b.time - a.time)) {
       if (held.has(lockname(s.name))) continue;
       const release = await hold(lockname(s.name), {ifAvailable: true});
       if (!release) continue;
-      const chunks = await asked(db.transaction('chunks').objectStore('chunks').getAll(chunksof(s.name)));
+      const chunks = await result(db.transaction('chunks').objectStore('chunks').getAll(chunksof(s.name)));
       journals.found = {name: s.name, text: chunks.map((c) => String(c.text)).join(''), release};
       break;
     }
@@ -140,10 +141,18 @@ const journal = {
     journalstate();
     return !journals.why;
   },
-  add(text) {
+  soon() {
     if (journals.why) return false;
-    journals.pending += text;
-    writejournal();
+    if (!journals.soon) {
+      journals.soon = true;
+      queueMicrotask(() => {  // runs once the program has let the page run
+        journals.soon = false;
+        const text = tintora.UTF8ToString(tintora._web_unsent());
+        if (!journals.why) journals.pending += text;
+        writejournal();
+        journalstate();
+      });
+    }
     journalstate();
     return true;
   },
@@ -155,10 +164,12 @@ const journal = {
   newest: () => journals.found?.name ?? '',
   read: (name) => journals.found?.name === name ? journals.found.text : null,
   why: () => journals.why,
+  // After what the program handed over before it (a session brought back is first written whole
+  // into this tab's journal): the database does its work in order, and the taking comes first.
   remove(name) {
     const found = journals.found;
     if (found?.name === name) journals.found = null;
-    erase(name).then(() => found?.release());
+    queueMicrotask(() => erase(name).then(() => found?.release()));
   },
 };
 

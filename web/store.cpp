@@ -1,7 +1,7 @@
 // The page's journals, kept in the browser's storage by the page's script (page.js, `journals`): the
-// text goes to it as the program hands it over and is written behind the program's back, and the
-// journal of the last tab that did not end cleanly was read before the program started, so every call
-// here returns at once. A journal set aside becomes a script in the program's folder.
+// text goes to it whenever the program lets the page run and is written behind the program's back,
+// and the journal of the last tab that did not end cleanly was read before the program started, so
+// every call here returns at once. A journal set aside becomes a script in the program's folder.
 #include <emscripten.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +13,10 @@
 namespace {
 
 std::string handed;  // the last text the page handed over (web_text)
+// Journal text the page has not taken yet. The page can write nothing while the program runs, so it
+// takes the text once the program lets it run (web_unsent) rather than key by key: a burst of keys
+// costs one hand-over, and no key reaches the database later than it would have.
+std::string unsent, sent;
 
 }  // namespace
 
@@ -20,6 +24,13 @@ std::string handed;  // the last text the page handed over (web_text)
 extern "C" EMSCRIPTEN_KEEPALIVE char* web_text(int size) {
   handed.assign(static_cast<std::size_t>(size), '\0');
   return handed.data();
+}
+
+// The page takes the journal text the program handed over since it last took it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_unsent() {
+  sent.swap(unsent);
+  unsent.clear();
+  return sent.c_str();
 }
 
 // Asks the page's journals what (newest, read, why) of name: true with the answer in handed, false
@@ -32,9 +43,9 @@ EM_JS(int, page_journal, (const char* what, const char* name), {
   return 1;
 });
 EM_JS(int, page_journalopen, (), { return Module.page.journal.open() ? 1 : 0; });
-EM_JS(int, page_journaladd, (const char* text, int size), {
-  return Module.page.journal.add(UTF8ToString(text, size)) ? 1 : 0;
-});
+// There is text for the page to take (web_unsent) when the program next lets it run; 0 when the page
+// keeps the journal no longer.
+EM_JS(int, page_journalsoon, (), { return Module.page.journal.soon() ? 1 : 0; });
 EM_JS(void, page_journalfinish, (), { Module.page.journal.finish(); });
 EM_JS(void, page_journalremove, (const char* name), { Module.page.journal.remove(UTF8ToString(name)); });
 // The folder is written back to the browser's storage (the page's store hook).
@@ -57,12 +68,18 @@ bool open(std::string& error) {
 }
 
 bool append(const std::string& text, std::string& error) {
-  if (page_journaladd(text.data(), static_cast<int>(text.size()))) return true;
-  error = ask("why");
-  return false;
+  if (unsent.empty() && !page_journalsoon()) {
+    error = ask("why");
+    return false;
+  }
+  unsent += text;
+  return true;
 }
 
-void finish() { page_journalfinish(); }
+void finish() {
+  unsent.clear();
+  page_journalfinish();
+}
 
 std::string newest() { return ask("newest"); }
 
