@@ -1,7 +1,8 @@
 // Where journals are kept between sessions: on the desktop the state folder, $XDG_STATE_HOME/tintora
-// (by default ~/.local/state/tintora), one file a session; in the page the browser's storage. Each
-// session holds its own journal while it runs, so a journal nobody holds was left by a session that
-// did not end cleanly. Exactly one store is linked into each program, as front ends are.
+// (by default ~/.local/state/tintora), one file a session, held with a file lock; in the page the
+// browser's IndexedDB, one journal a tab, held with a Web Lock. Each session holds its own journal
+// while it runs, so a journal nobody holds was left by a session that did not end cleanly. Exactly
+// one store is linked into each program, as front ends are.
 #pragma once
 #include <array>
 #include <ctime>

@@ -129,7 +129,8 @@ async function findjournals(module) {
       break;
     }
   } catch (e) {
-    journals.why = 'the browser keeps no journal for this page (' + (e?.message || e) + '); the session goes on without one';
+    journals.why = 'the browser keeps no journal for this page (' + (e?.message || e) +
+                   '); the session goes on without one';
   }
   journalstate();
   module.removeRunDependency('journal');

@@ -2,7 +2,9 @@
 // looks for a key or pauses, Asyncify unwinds it back to the browser's event loop and winds it up again
 // when a key arrives or the time is up, so the page stays live and an idle page uses no CPU. The page's
 // script (page.js) provides the hooks called here as Module.page.*: showing the screen, pausing,
-// writing the folder back to the browser's storage, downloads and printouts.
+// writing the folder back to the browser's storage, downloads and printouts. The program runs through
+// the session core (journal/journal.h), so Ctrl+Z and Ctrl+Y take steps back and bring them back, and
+// a session that did not end cleanly can be brought back at the next visit.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <array>
@@ -163,21 +165,21 @@ void notice(const std::string& text) {
 }
 
 // After a session that did not end cleanly and left changes unsaved: bring it back, or keep it as a
-// script in the folder. True when it is brought back.
-bool recovery() {
+// script in the folder.
+void recovery() {
   const std::string old = journal::unfinished();
-  if (old.empty()) return false;
+  if (old.empty()) return;
   page_state("asking");
   const bool yes = page_ask() == 1;
   std::string problem;
   if (yes && journal::recover(old, problem)) {
     if (!problem.empty()) notice("the last session's journal is damaged (" + problem + "); brought back up to there");
-    return true;
+    return;
   }
-  if (yes) notice("the last session's journal could not be read (" + problem + ")");
   const std::string kept = journal::setaside(old);
-  notice(kept.empty() ? "the last session could not be kept" : "the last session is kept as " + kept + " among the files");
-  return false;
+  const std::string unread = yes ? "the last session's journal could not be read (" + problem + "); " : "";
+  notice(unread + (kept.empty() ? "the last session could not be kept as a script"
+                                : "the last session is kept as " + kept + " among the files"));
 }
 
 }  // namespace

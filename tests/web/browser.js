@@ -244,5 +244,5 @@ const drawing = fs.readFileSync(path.join(source, 'docs/drawing.script'), 'utf8'
 
 module.exports = {
   open, visit, started, settled, keys, type, press, canvas, decodepng, pngrgb, samescreen, samebytes, replay, download,
-  drawing, source, tempdir,
+  drawing, source, tempdir, firefox,
 };

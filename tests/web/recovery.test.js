@@ -30,6 +30,7 @@ function find(node, test) {
 
 for (const [how, end] of Object.entries(ends)) {
   test(`a tab ${how} with changes unsaved: No keeps the session, Yes brings it back`, async (t) => {
+    if (how === 'crashed' && web.firefox) return t.skip('a renderer is crashed through Chromium\'s DevTools protocol');
     const opened = await web.open(t);
     const want = web.pngrgb(web.decodepng(web.replay(keys).screen));
     await web.type(opened.page, keys);
