@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include "journal/again.h"
 #include "journal/rerun.h"
 #include "journal/store.h"
 #include "journal/tape.h"
@@ -35,8 +36,6 @@ int turned = 0;           // an undo (1) or a redo (2) is under way, for the wat
 
 std::array<const watcher*, 4> watchers{};
 int watching = 0;
-
-struct again {};  // thrown to start the program again from power-on
 
 // --- Writing ---------------------------------------------------------------------------------------
 
@@ -145,8 +144,11 @@ void heardstep() {
   steppedyet = true;
 }
 
+// A file closed is written out at once: a session that ends right after a save has nothing unsaved.
 void heardanswer(pc::service s, int result, const std::uint8_t* bytes, int count) {
-  if (keeping && !pc::rerunning()) addanswer(now, s, result, bytes, count, written);
+  if (!keeping || pc::rerunning()) return;
+  addanswer(now, s, result, bytes, count, written);
+  if (s == pc::service::close) flush();
 }
 
 pc::listener ears = [] {
@@ -231,25 +233,31 @@ void watch(const watcher& w) {
 
 void poweron() { rerun::poweron(); }
 
+namespace {
+
+bool busy = false;  // the printer as the front end set it before the first run
+
+// From power-on to the program's end, unless an undo or redo starts it again.
+void once() {
+  pc::reset();
+  pc::printerbusy = busy;
+  poweron();
+  rerun::putaside(nullptr);
+  start();
+  tintora::main();
+  if (pc::rerunning()) {  // the journal ended the program: what is left of it is live
+    pc::feedfrom(nullptr);
+    rerun::wentlive();
+  }
+}
+
+}  // namespace
+
 void run(bool undoable) {
   keeping = undoable;
   pc::listen(ears);
-  const bool busy = pc::printerbusy;
-  for (;;) {
-    try {
-      pc::reset();
-      pc::printerbusy = busy;
-      poweron();
-      rerun::putaside(nullptr);
-      start();
-      tintora::main();
-      if (pc::rerunning()) {  // the journal ended the program: what is left of it is live
-        pc::feedfrom(nullptr);
-        rerun::wentlive();
-      }
-      return;
-    } catch (const again&) {
-    }
+  busy = pc::printerbusy;
+  while (!through(once)) {
   }
 }
 

@@ -56,14 +56,6 @@ void sync() {
 
 std::string statefolder() { return folders::statehome() + "/tintora"; }
 
-std::string stamp(std::time_t when) {
-  std::tm tm{};
-  localtime_r(&when, &tm);
-  std::array<char, 32> b{};
-  std::strftime(b.data(), b.size(), "%Y%m%d-%H%M%S", &tm);
-  return b.data();
-}
-
 }  // namespace
 
 bool open(std::string& error) {

@@ -1,8 +1,11 @@
 // Where journals are kept between sessions: on the desktop the state folder, $XDG_STATE_HOME/tintora
-// (by default ~/.local/state/tintora), one file a session; in the page the browser's storage. Each
-// session holds its own journal while it runs, so a journal nobody holds was left by a session that
-// did not end cleanly. Exactly one store is linked into each program, as front ends are.
+// (by default ~/.local/state/tintora), one file a session, held with a file lock; in the page the
+// browser's IndexedDB, one journal a tab, held with a Web Lock. Each session holds its own journal
+// while it runs, so a journal nobody holds was left by a session that did not end cleanly. Exactly
+// one store is linked into each program, as front ends are.
 #pragma once
+#include <array>
+#include <ctime>
 #include <string>
 
 namespace store {
@@ -24,5 +27,14 @@ void remove(const std::string& name);
 // Keeps a journal as a script for tintora-replay, recovered-YYYYMMDD-HHMMSS.script, never over
 // another; its new name for the user, or empty when it could not be kept.
 std::string setaside(const std::string& name);
+
+// The local time when as YYYYMMDD-HHMMSS, as the names of journals and of those set aside give it.
+inline std::string stamp(std::time_t when) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  std::array<char, 32> b{};
+  std::strftime(b.data(), b.size(), "%Y%m%d-%H%M%S", &tm);
+  return b.data();
+}
 
 }  // namespace store

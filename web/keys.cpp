@@ -3,7 +3,7 @@
 // with Num Lock on types its digit), and every other key is known by its place on the keyboard (the
 // DOM's KeyboardEvent.code) and becomes its PC code, an extended key being 0 and its scan code.
 // Whatever the program takes, the browser does not act on, so F5 saves the picture instead of
-// reloading the page.
+// reloading the page; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the page's undo and redo, not the browser's.
 #include <emscripten.h>
 #include <string_view>
 #include "host/keys.h"
@@ -15,6 +15,9 @@ namespace {
 
 // A key whose DOM name is one printable ASCII character types it.
 bool printable(const char* key) { return key[0] >= 32 && key[0] < 127 && key[1] == 0; }
+
+// The key types letter, in either case (with Shift the browser names it in capitals).
+bool types(const char* key, char letter) { return printable(key) && (key[0] | 0x20) == letter; }
 
 }  // namespace
 
@@ -38,7 +41,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool web_key(const char* code, const char* key, 
   // The program reads no Shift+F1 (the window shows its help card there; the page lists the keys beside
   // the screen), and it is not the browser's help either.
   if (where == "F1" && (mods & SHIFT)) return true;
-  // Ctrl with a character is the browser's (copy, new tab, reload...), as it types nothing in the
+  // By the letter the layout puts on the key, as desktop programs take Ctrl+Z and Ctrl+Y.
+  if (ctrl && !alt && (types(key, 'z') || types(key, 'y'))) {
+    takeback(types(key, 'y') || (mods & SHIFT));
+    return true;
+  }
+  // Other Ctrl with a character is the browser's (copy, new tab, reload...), as it types nothing in the
   // window; AltGr, which some layouts report as Ctrl and Alt together, types its character.
   if (printable(key) && (!ctrl || alt)) {
     enqueue({static_cast<std::uint8_t>(key[0])});

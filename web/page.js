@@ -1,6 +1,7 @@
 // The page around Tintora's screen: keys in, the screen out, the program's folder kept in the
-// browser's storage with its file list, printouts, screenshots and the session script. The program
-// itself (tintora.js and its .wasm) calls the hooks in `page` below whenever it shows, waits or prints.
+// browser's storage with its file list, the session's journal kept there too and the last session
+// brought back, printouts, screenshots and the session script. The program itself (tintora.js and its
+// .wasm) calls the hooks in `page` below whenever it shows, waits, prints or journals.
 'use strict';
 
 const folder = '/tintora';  // the program's current directory, kept in IndexedDB
@@ -18,6 +19,160 @@ let taken = 0;        // keys the program was given; data-read on the page is ho
                       // when it last waited, so "read equals taken" tells anyone it has caught up
 
 function say(text) { $('note').textContent = text; }
+
+// --- The journal -------------------------------------------------------------------------------------
+// The session's journal (journal/store.h) is kept as the window keeps its own in a file, in a database
+// of its own rather than the folder's, whose write-back from one tab would delete what another wrote.
+// A tab's journal is a run of chunks keyed by [name, seq], each added in a transaction of its own
+// behind the program's back (what the program hands over meanwhile goes in the next), with the time
+// of the latest in `sessions`. The tab holds a Web Lock named after its journal for its life, so a
+// journal whose lock nobody holds was left by a tab that was closed, reloaded or crashed. The newest
+// of those is claimed and read before the program starts, as the program asks for it synchronously.
+const journals = {
+  db: null,          // the database, once open
+  name: '',          // this tab's journal
+  found: null,       // the newest journal nobody held at the start: {name, text, release}
+  why: '',           // why this tab keeps no journal, or stopped keeping it
+  soon: false,       // the program has text for the journal, to be taken once it lets the page run
+  pending: '',       // text taken and not yet written
+  writing: false,    // a transaction is under way
+  seq: 0,            // the next chunk's number
+  chain: Promise.resolve(),  // the database's work, in order
+};
+const lockname = (name) => 'tintora-journal ' + name;
+const chunksof = (name) => IDBKeyRange.bound([name, -Infinity], [name, Infinity]);
+
+function result(request) {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+function committed(tx) {
+  return new Promise((resolve, reject) => {
+    tx.oncomplete = () => resolve();
+    tx.onerror = tx.onabort = () => reject(tx.error || new Error('the transaction was aborted'));
+  });
+}
+
+// Resolves to the function that releases the lock once it is held, or to null when options.ifAvailable
+// and another holds it.
+function hold(name, options = {}) {
+  return new Promise((granted) => {
+    navigator.locks.request(name, options, (lock) => lock ? new Promise((release) => granted(release)) : granted(null))
+        .catch(() => granted(null));
+  });
+}
+
+// What data-journal on the page says: "stored" when all the program handed over is in the database.
+function journalstate() {
+  document.body.dataset.journal = !journals.db || journals.why ? 'none' :
+                                  journals.soon || journals.pending || journals.writing ? 'storing' : 'stored';
+}
+
+function erase(name) {
+  journals.chain = journals.chain.then(() => {
+    const tx = journals.db.transaction(['sessions', 'chunks'], 'readwrite');
+    tx.objectStore('chunks').delete(chunksof(name));
+    tx.objectStore('sessions').delete(name);
+    return committed(tx);
+  }).catch(() => {});  // a journal left behind goes at a later start
+  return journals.chain;
+}
+
+function writejournal() {
+  if (journals.writing || !journals.pending) return;
+  const {db, name} = journals, seq = journals.seq++, text = journals.pending;
+  journals.pending = '';
+  journals.writing = true;
+  journals.chain = journals.chain.then(() => {
+    const tx = db.transaction(['sessions', 'chunks'], 'readwrite', {durability: 'strict'});
+    tx.objectStore('chunks').add({name, seq, text});
+    tx.objectStore('sessions').put({name, time: Date.now()});
+    return committed(tx);
+  }).catch((e) => {
+    journals.why = 'the browser did not keep the journal (' + (e?.message || e) + '); the session goes on without it';
+    journals.pending = '';
+  }).then(() => {
+    journals.writing = false;
+    writejournal();
+    journalstate();
+  });
+}
+
+// Before the program starts: this tab's own journal and lock, and the newest journal of another that
+// nobody holds, claimed with its lock so that no other tab brings it back as well.
+async function findjournals(module) {
+  module.addRunDependency('journal');
+  try {
+    if (!window.indexedDB) throw new Error('it offers no IndexedDB');
+    if (!navigator.locks) throw new Error('it offers no Web Locks');
+    const opening = indexedDB.open('tintora-journals', 1);
+    opening.onupgradeneeded = () => {
+      opening.result.createObjectStore('sessions', {keyPath: 'name'});
+      opening.result.createObjectStore('chunks', {keyPath: ['name', 'seq']});
+    };
+    const db = await result(opening);
+    const name = 'session-' + new Date().toISOString().replace(/\D/g, '').slice(0, 14) + '-' +
+                 Math.random().toString(36).slice(2, 10);
+    if (!await hold(lockname(name))) throw new Error('its Web Locks refused one');
+    Object.assign(journals, {db, name});
+    const sessions = await result(db.transaction('sessions').objectStore('sessions').getAll());
+    const held = new Set((await navigator.locks.query()).held.map((l) => l.name));
+    for (const s of sessions.sort((a, b) => b.time - a.time)) {
+      if (held.has(lockname(s.name))) continue;
+      const release = await hold(lockname(s.name), {ifAvailable: true});
+      if (!release) continue;
+      const chunks = await result(db.transaction('chunks').objectStore('chunks').getAll(chunksof(s.name)));
+      journals.found = {name: s.name, text: chunks.map((c) => String(c.text)).join(''), release};
+      break;
+    }
+  } catch (e) {
+    journals.why = 'the browser keeps no journal for this page (' + (e?.message || e) +
+                   '); the session goes on without one';
+  }
+  journalstate();
+  module.removeRunDependency('journal');
+}
+
+// What the program's journal store (web/store.cpp) calls; the answers are synchronous.
+const journal = {
+  open() {
+    journalstate();
+    return !journals.why;
+  },
+  soon() {
+    if (journals.why) return false;
+    if (!journals.soon) {
+      journals.soon = true;
+      queueMicrotask(() => {  // runs once the program has let the page run
+        journals.soon = false;
+        const text = tintora.UTF8ToString(tintora._web_unsent());
+        if (!journals.why) journals.pending += text;
+        writejournal();
+        journalstate();
+      });
+    }
+    journalstate();
+    return true;
+  },
+  finish() {  // the program ended cleanly: its journal goes
+    journals.pending = '';
+    journals.why = 'the session has ended';
+    erase(journals.name).then(journalstate);
+  },
+  newest: () => journals.found?.name ?? '',
+  read: (name) => journals.found?.name === name ? journals.found.text : null,
+  why: () => journals.why,
+  // After what the program handed over before it (a session brought back is first written whole
+  // into this tab's journal): the database does its work in order, and the taking comes first.
+  remove(name) {
+    const found = journals.found;
+    if (found?.name === name) journals.found = null;
+    queueMicrotask(() => erase(name).then(() => found?.release()));
+  },
+};
 
 function download(name, blob) {
   const a = document.createElement('a');
@@ -140,6 +295,27 @@ function session() {
 
 // The hooks the program calls.
 const page = {
+  journal,
+
+  say(text) {
+    text = text.charAt(0).toUpperCase() + text.slice(1);
+    say(/[.!?]$/.test(text) ? text : text + '.');
+  },
+
+  // The question whether to bring back the last session, in a modal dialog that the keyboard and
+  // screen readers reach: Yes has the focus, Esc answers No. Resolves to 1 for Yes.
+  ask() {
+    const box = $('recover');
+    return new Promise((answer) => {
+      box.addEventListener('close', () => {
+        screen.focus();
+        answer(box.returnValue === 'yes' ? 1 : 0);
+      }, {once: true});
+      box.returnValue = '';
+      box.showModal();
+    });
+  },
+
   // The rows of each that changed: of the screen from row top, w pixels a row, and of the canvas
   // (vw x vh) from row vtop. A new size clears the canvas, and then every row of it comes.
   show(rgba, w, top, view, vw, vh, vtop) {
@@ -218,7 +394,7 @@ const page = {
 };
 
 function keydown(e) {
-  if (!tintora || document.body.dataset.state === 'loading' || document.body.dataset.state === 'ended') return;
+  if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state)) return;
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
   if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
   e.preventDefault();
@@ -251,6 +427,7 @@ function resized() {
   tintora._web_view(Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio));
 }
 
+document.body.dataset.taken = taken;
 document.addEventListener('keydown', keydown);
 new ResizeObserver(resized).observe(screen);
 $('upload').addEventListener('change', async (e) => {
@@ -270,7 +447,7 @@ screen.focus();
 
 Tintora({
   page,
-  preRun: [mount],
+  preRun: [mount, findjournals],
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
 }).catch((error) => {

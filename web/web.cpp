@@ -2,7 +2,9 @@
 // looks for a key or pauses, Asyncify unwinds it back to the browser's event loop and winds it up again
 // when a key arrives or the time is up, so the page stays live and an idle page uses no CPU. The page's
 // script (page.js) provides the hooks called here as Module.page.*: showing the screen, pausing,
-// writing the folder back to the browser's storage, downloads and printouts.
+// writing the folder back to the browser's storage, downloads and printouts. The program runs through
+// the session core (journal/journal.h), so Ctrl+Z and Ctrl+Y take steps back and bring them back, and
+// a session that did not end cleanly can be brought back at the next visit.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <array>
@@ -15,6 +17,7 @@
 #include "host/png.h"
 #include "host/record.h"
 #include "host/scale.h"
+#include "journal/journal.h"
 #include "loop/loop.h"
 #include "pc/machine.h"
 #include "preview/escp.h"
@@ -33,6 +36,9 @@ EM_JS(void, page_show, (const void* rgba, int w, int top, int bottom, const void
 });
 EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(state)); });
 EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
+// A sentence for the user; and the question whether to bring back the last session: 1 for yes.
+EM_JS(void, page_say, (const char* text), { Module.page.say(UTF8ToString(text)); });
+EM_ASYNC_JS(int, page_ask, (), { return await Module.page.ask(); });
 // A PNG download: w x h one-byte colour indexes, and the facts of the file (see pngfacts below).
 EM_JS(void, page_png, (const char* name, const void* pixels, const std::uint32_t* facts),
       {
@@ -56,6 +62,7 @@ constexpr double frame = 16;  // ms: a program that polls the keyboard is shown 
 const char* const session = "/session.script";  // outside the stored folder: a new one every visit
 
 std::deque<std::vector<std::uint8_t>> queued;  // keys the ring had no room for yet, in order
+int asked = 0;                                  // a takeback waits for fe_wait: 1 undo, 2 redo
 double yielded = 0;                             // when the page last had the thread
 std::array<long, 3> printed{};                  // bytes of each printer's file already shown
 
@@ -73,9 +80,10 @@ constexpr auto screenfacts = pngfacts(pc::SCREENW, pc::SCREENH, png::ega, pc::pa
 constexpr escp::paper paper = escp::letter;  // as tintora-preview prints by default
 constexpr auto sheetfacts = pngfacts(paper.w, paper.h, sheets::dpi, sheets::colours);
 
-// Moves queued keys into the ring while it has room, an extended key whole or not at all.
+// Moves queued keys into the ring while it has room, an extended key whole or not at all; keys typed
+// after an undo or redo wait for it.
 void feed() {
-  while (!queued.empty()) {
+  while (!queued.empty() && !asked) {
     const std::vector<std::uint8_t>& k = queued.front();
     if (!(k.size() == 2 ? pc::pushext(k[1]) : pc::pushkey(k[0]))) return;
     queued.pop_front();
@@ -153,6 +161,38 @@ void printouts() {
 
 void yield() { yielded = emscripten_get_now(); }
 
+// Called by fe_wait: an undo or redo asked for takes effect, and then (unless there was no step to
+// take back or bring back) does not return: the program starts again.
+void turn() {
+  const int a = asked;
+  asked = 0;
+  if (a == 1) journal::undo();
+  if (a == 2) journal::redo();
+}
+
+void notice(const std::string& text) {
+  std::fprintf(stderr, "tintora: %s\n", text.c_str());
+  page_say(text.c_str());
+}
+
+// After a session that did not end cleanly and left changes unsaved: bring it back, or keep it as a
+// script in the folder.
+void recovery() {
+  const std::string old = journal::unfinished();
+  if (old.empty()) return;
+  page_state("asking");
+  const bool yes = page_ask() == 1;
+  std::string problem;
+  if (yes && journal::recover(old, problem)) {
+    if (!problem.empty()) notice("the last session's journal is damaged (" + problem + "); brought back up to there");
+    return;
+  }
+  const std::string kept = journal::setaside(old);
+  const std::string unread = yes ? "the last session's journal could not be read (" + problem + "); " : "";
+  notice(unread + (kept.empty() ? "the last session could not be kept as a script"
+                                : "the last session is kept as " + kept + " among the files"));
+}
+
 }  // namespace
 
 void enqueue(const std::vector<std::uint8_t>& codes) {
@@ -161,6 +201,11 @@ void enqueue(const std::vector<std::uint8_t>& codes) {
 }
 
 void fullscreen() { page_fullscreen(); }
+
+// As in the window: taken only while the program waits at a command loop with no key waiting.
+void takeback(bool forward) {
+  if (!asked && queued.empty() && journal::atrest()) asked = forward ? 2 : 1;
+}
 
 void screenshot() {
   static int count = 0;
@@ -177,15 +222,18 @@ namespace pc {
 
 // Before the program waits, whatever it wrote goes to storage and only then is the screen shown: so
 // "File saved" never shows before the file is kept. Keys typed while the storage is written are in
-// the ring by the time it is done, and the program takes them without waiting.
+// the ring by the time it is done, and the program takes them without waiting. An undo or redo
+// asked for while it waits starts the program again from here (see journal::undo).
 void fe_wait() {
   using namespace web;
   feed();
   if (keywaiting()) return;
   printouts();
   page_store();
-  feed();
-  while (!keywaiting()) {
+  for (;;) {
+    turn();
+    feed();
+    if (keywaiting()) break;
     show();
     page_state("waiting");
     page_pause(-1, 1);
@@ -249,19 +297,24 @@ EMSCRIPTEN_KEEPALIVE const char* web_session() { return web::session; }
 
 }  // extern "C"
 
-// The page has mounted the folder from the browser's storage and made it the current directory.
+// The page has mounted the folder from the browser's storage and made it the current directory, and
+// found the journal of the last session that did not end cleanly (web/store.cpp).
 int main() {
-  pc::reset();
   pc::printerdirs = {"/printers"};  // the printer definitions built into the module
   web_changed();
+  journal::trouble = web::notice;
+  record::trouble = web::notice;
   std::string error;
   if (!record::start(web::session, "A Tintora session recorded in the browser; play it back with tintora-replay.",
                      error))
-    std::fprintf(stderr, "tintora: %s\n", error.c_str());
+    web::notice(error);
+  web::recovery();
+  if (!journal::keep(error)) web::notice(error);
   web::yield();
   page_state("running");
-  tintora::main();
+  journal::run();
   pc::closeprinters();
+  journal::finish();
   web::printouts();
   page_store();
   web::show();

@@ -15,5 +15,8 @@ void enqueue(const std::vector<std::uint8_t>& codes);
 // The page's own keys, never seen by the program.
 void fullscreen();  // F11, Alt+Enter
 void screenshot();  // F12, Ctrl+F5: a PNG download of the screen
+// Ctrl+Z undo (forward false); Ctrl+Y, Ctrl+Shift+Z redo. Asked outside the program's stack, acted on
+// when the program next waits for a key, at a command loop with no key waiting; dropped otherwise.
+void takeback(bool forward);
 
 }  // namespace web

@@ -1,6 +1,7 @@
-// What the browser tests share: the page served on 127.0.0.1 and opened in headless Chromium, keys
-// typed in the script language of tintora-replay, the canvas and downloads read back, PNG files
-// decoded, and the runner and the preview run on the same keys for the expected results.
+// What the browser tests share: the page served on 127.0.0.1 and opened in headless Chromium, again
+// in later tabs of the same browser, keys typed in the script language of tintora-replay, the canvas
+// and downloads read back, PNG files decoded, and the runner and the preview run on the same keys for
+// the expected results.
 'use strict';
 const assert = require('node:assert/strict');
 const {execFileSync} = require('node:child_process');
@@ -27,7 +28,8 @@ function puppeteer() {
 function tempdir(what) { return fs.mkdtempSync(path.join(os.tmpdir(), 'tintora-web-' + what + '-')); }
 
 // A browser on the page with a fresh profile and its own download folder. A test's t.after closes
-// it, the browser and the server both.
+// it, the browser and the server both. What it returns is what visit needs for later tabs; problems
+// gathers the errors of every tab.
 async function open(t) {
   assert.ok(fs.existsSync(path.join(site, 'index.html')) && fs.existsSync(path.join(site, 'tintora.wasm')),
             `the web build is missing in ${site}: make web builds it (Debian's emscripten)`);
@@ -54,15 +56,28 @@ async function open(t) {
     server.close();
     fs.rmSync(downloads, {recursive: true, force: true});
   });
-  const page = await browser.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
+  const opened = {browser, url: `http://127.0.0.1:${server.address().port}/`, downloads, problems: []};
+  opened.page = await visit(opened);
+  return opened;
+}
+
+// A new tab on the page in the browser of open, as a later visit: the same profile and storage.
+// With asks, the tabs before it are gone and the page is to ask whether to bring back the last
+// session: it is opened once their journals are free (their locks released, which a crash does
+// only when the browser has seen it) and left at the question. Otherwise it is started.
+async function visit(opened, {asks = false} = {}) {
+  const page = await opened.browser.newPage();
+  page.on('pageerror', (e) => opened.problems.push(e.message));
   page.on('dialog', (d) => d.accept());  // leaving a drawing asks first
   await page.setViewport({width: 1280, height: 720});
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  await page.goto(url);
-  await started(page);
-  return {browser, page, url, downloads, problems};
+  if (asks) {
+    await page.goto(opened.url + 'page.css');  // the page's origin, without the program
+    await page.waitForFunction(async () => (await navigator.locks.query()).held.length === 0);
+  }
+  await page.goto(opened.url);
+  if (asks) await page.waitForSelector('#recover[open]');
+  else await started(page);
+  return page;
 }
 
 // The title page is up: the program runs and has drawn.
@@ -71,18 +86,20 @@ async function started(page) {
                                     document.body.dataset.shown === 'yes', {timeout: 30000});
 }
 
-// The program has read every key the page took and waits for the next.
+// The program has read every key the page took and waits for the next, and its journal holds them.
 async function settled(page, timeout = 60000) {
   await page.waitForFunction(() => document.body.dataset.state === 'waiting' &&
-                                    document.body.dataset.read === document.body.dataset.taken, {timeout});
+                                    document.body.dataset.read === document.body.dataset.taken &&
+                                    document.body.dataset.journal !== 'storing', {timeout});
 }
 
 // The keys of a script in tintora-replay's language, as the browser names them: key names, single
-// characters, "strings", numbers of two or more digits as strings, *N repeats, # comments.
+// characters, "strings", numbers of two or more digits as strings, *N repeats, # comments; Undo and
+// Redo are the page's Ctrl+Z and Ctrl+Y, typed as chords (a list of keys held down in turn).
 const names = {
   up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', home: 'Home', end: 'End',
   pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete', enter: 'Enter', esc: 'Escape',
-  backspace: 'Backspace', tab: 'Tab', space: ' ',
+  backspace: 'Backspace', tab: 'Tab', space: ' ', undo: ['Control', 'z'], redo: ['Control', 'y'],
 };
 for (let i = 1; i <= 10; i++) names['f' + i] = 'F' + i;
 
@@ -103,8 +120,15 @@ function keys(text) {
 
 // Types the keys of a script into the page and waits until the program has read them all.
 async function type(page, text) {
-  for (const key of keys(text)) await page.keyboard.press(key);
+  for (const key of keys(text)) await press(page, key);
   await settled(page);
+}
+
+// One key, or a chord: the keys held down in turn and let go in the other order.
+async function press(page, key) {
+  if (!Array.isArray(key)) return page.keyboard.press(key);
+  for (const k of key) await page.keyboard.down(k);
+  for (const k of [...key].reverse()) await page.keyboard.up(k);
 }
 
 // A canvas of the page (the screen as the program drew it unless another is named) as RGB bytes.
@@ -219,6 +243,6 @@ async function download(downloads, name, timeout = 20000) {
 const drawing = fs.readFileSync(path.join(source, 'docs/drawing.script'), 'utf8');
 
 module.exports = {
-  open, started, settled, keys, type, canvas, decodepng, pngrgb, samescreen, samebytes, replay, download,
-  drawing, source, tempdir,
+  open, visit, started, settled, keys, type, press, canvas, decodepng, pngrgb, samescreen, samebytes, replay, download,
+  drawing, source, tempdir, firefox,
 };
