@@ -15,6 +15,8 @@ PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev l
             desktop-file-utils shared-mime-info \
             clang libclang-rt-14-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader libcairo2-dev poppler-utils \
             labelme-examples valgrind
+# The system's printers (libcups), and a CUPS server with Debian's PDF printer for the printing tests.
+PACKAGES += libcups2-dev cups printer-driver-cups-pdf
 # The web build and its browser tests.
 PACKAGES += emscripten chromium
 # Emscripten's compiler finds its JavaScript modules in Debian's Node.js folder.

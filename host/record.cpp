@@ -1,12 +1,15 @@
 // Recording: the keys the program reads, as a script for tintora-replay. The program clock moves only
 // while the program pauses or idles, so a wait:MS before a key, where the clock moved since the key
 // before it, and polls:N, where N kbhit calls found no key before it (a printer dump polls between its
-// bands with the clock standing still), hand every key to the keyboard call that read it live. Keys
+// bands with the clock standing still), hand every key to the keyboard call that read it live. The
+// printers' statuses are written too, as printer:S*N, so that the runner's printers answer as they
+// did, their waits keep the clock as it went and a dump ends where it ended live. Keys
 // the program reads again while a session runs again on its journal are not new, and not written;
 // the Undo or Redo that started the run again is.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include "host/record.h"
 #include "journal/journal.h"
@@ -23,6 +26,8 @@ std::string where;        // the file's name, for messages
 bool half = false;        // the 0 of an extended key has been read, its scan code not yet
 std::uint64_t last = 0;   // program clock at the previous key
 int empties = 0;          // kbhit calls since the previous key that found none
+int status = -1;          // the printers' last status, given count times in a row and not yet written
+long count = 0;
 
 // One write per key: whatever ends the session, the file holds every key read before it, whole. A
 // file that stops taking them is said once, and the session goes on.
@@ -42,8 +47,28 @@ void put(const std::string& line) {
   }
 }
 
+// The printers' statuses not yet written, as one token (a longer run as several).
+void statuses() {
+  constexpr long most = 1000000;  // the longest repetition a script takes
+  std::string line;
+  for (; count > 0; count -= std::min(count, most))
+    line += "printer:" + std::to_string(status) + (count > 1 ? "*" + std::to_string(std::min(count, most)) : "") + "\n";
+  if (!line.empty()) put(line);
+  status = -1;
+}
+
+void heardanswer(pc::service s, int result, const std::uint8_t*, int) {
+  if (s != pc::service::print || pc::rerunning()) return;
+  if (result != status) {
+    statuses();
+    status = result;
+  }
+  count++;
+}
+
 void heardkey(std::uint8_t code) {
   if (pc::rerunning()) return;
+  statuses();
   if (code == 0 && !half) {
     half = true;
     return;
@@ -61,6 +86,7 @@ void heardempty() {
 }
 
 void turned(bool redo) {
+  statuses();
   last = pc::clock;
   empties = 0;
   half = false;
@@ -71,6 +97,7 @@ const pc::listener ears = [] {
   pc::listener l;
   l.key = heardkey;
   l.empty = heardempty;
+  l.answer = heardanswer;
   return l;
 }();
 
@@ -92,6 +119,8 @@ bool start(const std::string& path, const std::string& heading, std::string& err
   }
   where = path;
   last = pc::clock;
+  status = -1;
+  count = 0;
   put("# " + heading + "\n");
   pc::listen(ears);
   journal::watch(eyes);
@@ -99,6 +128,7 @@ bool start(const std::string& path, const std::string& heading, std::string& err
 }
 
 void stop() {
+  statuses();
   pc::unlisten(ears);
   if (out >= 0) ::close(out);
   out = -1;

@@ -1,5 +1,5 @@
 // Parsing and writing key scripts: names, characters, quoted strings, code:N, ext:N, *N repetition,
-// wait:MS, polls:N, snap:PREFIX, Undo and Redo, with # comments.
+// wait:MS, polls:N, snap:PREFIX, printer:S, Undo and Redo, with # comments.
 #include "host/script.h"
 #include <algorithm>
 #include <cctype>
@@ -170,6 +170,9 @@ bool parseline(std::string_view text, int line, list& items, std::string& error)
       } else if (strncasecmp(name.c_str(), "ext:", 4) == 0) {
         if (!number(name.substr(4), 255, v)) return fail("ext:N needs a number 0-255: " + quote(base));
         one = {item::ext, static_cast<std::uint32_t>(v)};
+      } else if (strncasecmp(name.c_str(), "printer:", 8) == 0) {
+        if (!number(name.substr(8), 255, v)) return fail("printer:S needs a status byte 0-255: " + quote(base));
+        one = {item::printer, static_cast<std::uint32_t>(v)};
       } else if (strncasecmp(name.c_str(), "wait:", 5) == 0) {
         if (!rest.empty()) return fail("wait:MS takes no repetition");
         if (!number(name.substr(5), 100000000, v))

@@ -21,6 +21,7 @@ struct item {
     polls, // value: keyboard checks that find no key before the next key is handed over
     undo,  // the last step taken back
     redo,  // the last step taken back brought back
+    printer, // value: the status byte a printer gave to a status or byte, when the script was recorded
     times, // (inside a list) the group that follows comes value times...
     span,  // (inside a list) ...and is value bytes long
   } what = key;

@@ -4,7 +4,9 @@
 // nobody reads is a printer switched off, busy and looked at again at every byte. Bytes are gathered
 // in a block and handed on together when the block is full and whenever the program looks at the
 // keyboard or waits, so nothing it printed stays behind while it waits for a key. A sink that cannot
-// be opened or written at all reports busy with an I/O error, as an off-line printer does.
+// be opened or written at all reports busy with an I/O error, as an off-line printer does. A file
+// is opened afresh for each printout, so one moved away or removed meanwhile is left alone. The
+// system's printers take a printout whole, handed to the spooler (host/spool.h) when it ends.
 #include "pc/sinks.h"
 #include <fcntl.h>
 #include <poll.h>
@@ -17,12 +19,32 @@
 #include <csignal>
 #include <ctime>
 #include <vector>
+#include "host/spool.h"
+#include "pc/listen.h"
+
+namespace spool {
+
+const spooler* system = nullptr;
+
+bool named(const std::string& path, std::string& queue) {
+  if (path == "cups") {
+    queue.clear();
+    return true;
+  }
+  if (path.rfind("cups:", 0) != 0) return false;
+  queue = path.substr(5);
+  return true;
+}
+
+}  // namespace spool
 
 namespace pc {
 
 namespace {
 
 constexpr std::size_t BLOCK = 4096;  // bytes gathered before they are handed to the sink
+constexpr std::size_t JOBLIMIT = 64u << 20;  // a printout for the system's printers holds at most this
+constexpr double PATIENCE = 10;  // seconds a printer that takes nothing is waited for
 
 struct sink {
   int fd = -1;
@@ -46,6 +68,11 @@ struct sink {
   // that is not read fills up to its size. at: bytes in the page being filled, as far as known.
   std::size_t page = 0;
   std::size_t at = 0;
+  bool spool = false;        // the system's printers: held is the printout so far
+  std::string where;         // the path, for the report of a printout
+  long taken = 0;            // bytes taken since the printout began
+  bool refusing = false;     // every ask since since was refused
+  timespec since{};
 };
 
 std::array<sink, 3> sinks;
@@ -228,32 +255,128 @@ bool take(sink& s, std::uint8_t byte) {
   return true;
 }
 
+double seconds(const timespec& from) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec - from.tv_sec) + static_cast<double>(now.tv_nsec - from.tv_nsec) / 1e9;
+}
+
+// The ten seconds of a printer that takes nothing count from the first ask it refused after the
+// last it answered: the reader of a pipe is looked at on every ask, and what it took is room.
+void note(sink& s, bool ok) {
+  if (ok) {
+    s.refusing = false;
+  } else if (!s.refusing) {
+    s.refusing = true;
+    clock_gettime(CLOCK_MONOTONIC, &s.since);
+  }
+}
+
+// The system's printers: ready while the queue is being looked for, though a byte waits until it is
+// found; busy with an I/O error when there is no server or no such queue.
+bool spoolready(sink& s, int printer, const std::string& path) {
+  std::string queue;
+  if (!s.spool) {
+    if (s.fd >= 0) ::close(s.fd);
+    s = sink();
+    s.spool = true;
+    s.where = path;
+    spool::named(path, queue);
+    if (spool::system) spool::system->look(printer, queue);
+  }
+  s.failed = !spool::system || spool::system->state(printer) == spool::found::no;
+  return !s.failed;
+}
+
+bool spooltake(sink& s, int printer, std::uint8_t byte) {
+  if (s.failed || spool::system->state(printer) != spool::found::yes) return false;
+  if (s.held.size() >= JOBLIMIT) {
+    s.failed = true;
+    return false;
+  }
+  s.held.push_back(byte);
+  return true;
+}
+
 }  // namespace
 
-bool sinkready(int printer, const std::string& path) { return ready(sinks[printer], path); }
+bool sinkready(int printer, const std::string& path) {
+  sink& s = sinks[printer];
+  std::string queue;
+  const bool now = s.spool || spool::named(path, queue) ? spoolready(s, printer, path) : ready(s, path);
+  if (s.where.empty()) s.where = path;
+  note(s, now);
+  return now;
+}
 
-bool sinktake(int printer, std::uint8_t byte) { return take(sinks[printer], byte); }
+bool sinktake(int printer, std::uint8_t byte) {
+  sink& s = sinks[printer];
+  const bool took = s.spool ? spooltake(s, printer, byte) : take(s, byte);
+  if (took) s.taken++;
+  note(s, took);
+  return took;
+}
 
 bool sinkfailed(int printer) { return sinks[printer].failed; }
 
-bool sinkopen(int printer) { return sinks[printer].fd >= 0; }
+bool sinkopen(int printer) { return sinks[printer].spool ? !sinks[printer].failed : sinks[printer].fd >= 0; }
+
+bool sinkgaveup(int printer) { return sinks[printer].refusing && seconds(sinks[printer].since) >= PATIENCE; }
 
 void flushsinks() {
   for (sink& s : sinks)
     if (s.file)
       write(s);
-    else
+    else if (!s.spool)
       pass(s);
+}
+
+void endsinks() {
+  for (std::size_t i = 0; i < sinks.size(); i++) {
+    sink& s = sinks[i];
+    const int printer = static_cast<int>(i);
+    if (s.file) write(s);
+    if (s.taken > 0) {
+      std::string queue;
+      std::string where = s.where;
+      if (s.spool && spool::system && spool::named(s.where, queue)) where = "cups:" + spool::system->name(printer);
+      reportprinted(printer, where.c_str(), s.taken);
+    }
+    s.taken = 0;
+    if (s.spool) {
+      if (!s.held.empty() && !s.failed) spool::system->send(printer, std::move(s.held));
+      s.held.clear();
+      // A queue not found is looked for again, so that a server started since serves the next printout.
+      if (s.failed && spool::system) {
+        std::string queue;
+        spool::named(s.where, queue);
+        spool::system->look(printer, queue);
+        s.failed = false;
+      }
+    } else if (s.file || (s.failed && s.fd < 0)) {
+      // Opened again by the next printout: a file moved or removed meanwhile is not written to again.
+      if (s.fd >= 0) ::close(s.fd);
+      const bool refusing = s.refusing;
+      const timespec since = s.since;
+      s = sink();
+      s.refusing = refusing;
+      s.since = since;
+    }
+  }
 }
 
 void closesinks() {
   flushsinks();
+  for (std::size_t i = 0; i < sinks.size(); i++)
+    if (sinks[i].spool && !sinks[i].held.empty() && !sinks[i].failed && spool::system)
+      spool::system->send(static_cast<int>(i), std::move(sinks[i].held));
+  if (spool::system) spool::system->finish(PATIENCE);
   // What a pipe's printer still holds goes on while the pipe is being read, and is given up ten
   // seconds after its reader last took anything.
   for (sink& s : sinks) {
     timespec last{};
     clock_gettime(CLOCK_MONOTONIC, &last);
-    while (s.fd >= 0 && !s.held.empty()) {
+    while (!s.spool && s.fd >= 0 && !s.held.empty()) {
       const std::size_t held = s.held.size(), room = s.room;
       pass(s);
       look(s);
@@ -261,7 +384,7 @@ void closesinks() {
       clock_gettime(CLOCK_MONOTONIC, &now);
       if (s.held.size() < held || s.room > room)
         last = now;
-      else if (now.tv_sec - last.tv_sec >= 10)
+      else if (seconds(last) >= PATIENCE)
         break;
       if (s.fd < 0) break;
       pollfd p{s.fd, POLLOUT, 0};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include "host/spool.h"
 #include "pc/machine.h"
 
 namespace startup {
@@ -12,7 +13,8 @@ std::vector<options::option> printeroptions(const std::string& where) {
   std::vector<options::option> out;
   for (int i = 1; i <= 3; i++) {
     const std::string n = std::to_string(i);
-    out.push_back({"lpt" + n, "FILE", "where printer " + n + " sends its bytes (default: lpt" + n + ".prn in " + where + ")"});
+    out.push_back({"lpt" + n, "FILE", "where printer " + n + " sends its bytes (default: lpt" + n + ".prn in " + where +
+                                          "); cups or cups:QUEUE prints each printout on the system's default printer or QUEUE"});
   }
   return out;
 }
@@ -27,7 +29,8 @@ bool machine(const options::parsed& o, const char* argv0, std::string& here, std
   pc::reset();
   for (int i = 0; i < 3; i++) {
     const std::string v = o.value("lpt" + std::to_string(i + 1));
-    if (!v.empty()) pc::lptpath[i] = v[0] == '/' ? v : here + "/" + v;
+    std::string queue;
+    if (!v.empty()) pc::lptpath[i] = v[0] == '/' || spool::named(v, queue) ? v : here + "/" + v;
   }
   options::printerfolders(argv0);
   const std::string dir = o.value("dir");

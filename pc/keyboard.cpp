@@ -28,7 +28,7 @@ bool keywaiting() { return head != tail; }
 void clearkeys() { head = tail = 0; }
 
 int getch() {
-  if (!keywaiting()) flushprinters();
+  if (!keywaiting()) endprintouts();
   while (!keywaiting()) from().wait();
   const std::uint8_t code = ring[head];
   head = (head + 1) % KEYRING;

@@ -59,4 +59,8 @@ void reportclosed(const char* name, bool written) {
   each([&](const listener& l) { if (l.closed) l.closed(name, written); });
 }
 
+void reportprinted(int printer, const char* where, long bytes) {
+  each([&](const listener& l) { if (l.printed) l.printed(printer, where, bytes); });
+}
+
 }  // namespace pc

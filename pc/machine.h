@@ -58,6 +58,10 @@ extern std::uint64_t clock;
 // Printer sinks: where the bytes of BIOS printers 0-2 go (appended), and a forced busy printer 0.
 extern std::array<std::string, 3> lptpath;
 extern bool printerbusy;
+// Set by a runner repeating a recording that holds the printers' answers: the status byte the
+// printer gave then to the next status or byte, false once there are no more (the host answers
+// again). A byte that was taken then is handed to the sink now.
+extern bool (*printerscript)(std::uint8_t& status);
 // True while a printer refuses bytes because of its sink on the host (a pipe or device that is full,
 // a pipe with no reader): only the world outside decides when it takes them, so a front end with a
 // virtual clock lets a printer wait pass in real time then.
@@ -73,6 +77,7 @@ extern drive disk;
 extern std::map<std::string, std::vector<std::uint8_t>> memoryfiles;  // by name, for drive::memory
 void closefiles();  // every handle closed; a file being written replaces nothing
 void flushprinters();  // called whenever the program looks for a key or waits, so a dump reaches its sink
+void endprintouts();   // called when the program waits for a key: what each printer was given is a printout
 void closeprinters();
 
 // The whole state of the machine that a program running on it can change, for the session core,

@@ -11,6 +11,7 @@ namespace pc {
 
 std::array<std::string, 3> lptpath = {"lpt1.prn", "lpt2.prn", "lpt3.prn"};
 bool printerbusy = false;
+bool (*printerscript)(std::uint8_t& status) = nullptr;
 
 namespace {
 
@@ -25,7 +26,7 @@ static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
   const bool now = sinkready(printer, lptpath[printer]);
   waiting[printer] = !now && !sinkfailed(printer);
   const std::uint8_t busy = sinkfailed(printer) || !sinkopen(printer) ? PRN_IOERROR : PRN_SELECTED;
-  if (!now) return command == PRN_PRINT ? busy | PRN_TIMEOUT : busy;
+  if (!now) return command == PRN_PRINT || sinkgaveup(printer) ? busy | PRN_TIMEOUT : busy;
   if (command == PRN_PRINT && !sinktake(printer, byte)) {
     waiting[printer] = !sinkfailed(printer);
     return (sinkfailed(printer) ? PRN_IOERROR : PRN_SELECTED) | PRN_TIMEOUT;
@@ -33,12 +34,21 @@ static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
   return PRN_NOTBUSY | PRN_SELECTED;
 }
 
-// A session run again on its journal sends nothing: the statuses are those the printer gave then.
+// A session run again on its journal sends nothing: the statuses are those the printer gave then. A
+// recording repeated gives the statuses it holds, and sends again the bytes taken then.
 std::uint8_t biosprint(int command, std::uint8_t byte, int printer) {
   int status;
   const source* rerun = standin();
   if (rerun && rerun->answer(service::print, status, nullptr, 0)) return static_cast<std::uint8_t>(status);
-  status = portprint(command, byte, printer);
+  std::uint8_t given = 0;
+  if (printerscript && printerscript(given)) {
+    status = given;
+    if (command == PRN_PRINT && !(given & PRN_TIMEOUT) && printer >= 0 && printer <= 2 &&
+        sinkready(printer, lptpath[printer]))
+      sinktake(printer, byte);
+  } else {
+    status = portprint(command, byte, printer);
+  }
   reportanswer(service::print, status, nullptr, 0);
   return static_cast<std::uint8_t>(status);
 }
@@ -50,6 +60,8 @@ bool sinkwaiting() {
 }
 
 void flushprinters() { flushsinks(); }
+
+void endprintouts() { endsinks(); }
 
 void closeprinters() {
   closesinks();

@@ -97,10 +97,7 @@ int main(int argc, char** argv) {
   std::string bytes, error;
   if (!infile::read(in, INPUTLIMIT, bytes, error)) return fail(in, error);
   escp::report r;
-  const bool ok = pdf ? sheets::writepdf(out, sheet, [&](const std::function<void(const escp::page&)>& page) {
-    escp::print(bytes, page, r, sheet);
-  }, error)
-                      : writepngs(bytes, out, sheet, r, error);
+  const bool ok = pdf ? sheets::printpdf(out, bytes, sheet, r, error) : writepngs(bytes, out, sheet, r, error);
   if (!ok) return fail(out, error);
   if (r.skipped)
     warn(in, std::to_string(r.skipped) + (r.skipped == 1 ? " byte" : " bytes") + " not understood and not printed, the first " +

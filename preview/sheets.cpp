@@ -82,4 +82,10 @@ bool writepdf(const std::string& path, const escp::paper& sheet,
       error);
 }
 
+bool printpdf(const std::string& path, const std::string& bytes, const escp::paper& sheet, escp::report& r,
+              std::string& error) {
+  return writepdf(path, sheet, [&](const std::function<void(const escp::page&)>& page) { escp::print(bytes, page, r, sheet); },
+                  error);
+}
+
 }  // namespace sheets

@@ -26,4 +26,8 @@ bool writepng(const std::string& path, const escp::page& p, const escp::paper& s
 bool writepdf(const std::string& path, const escp::paper& sheet,
               const std::function<void(const std::function<void(const escp::page&)>&)>& print, std::string& error);
 
+// The PDF of a printout, the printer's bytes, as writepdf writes it; r says what was not drawn.
+bool printpdf(const std::string& path, const std::string& bytes, const escp::paper& sheet, escp::report& r,
+              std::string& error);
+
 }  // namespace sheets

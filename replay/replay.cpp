@@ -12,6 +12,7 @@
 #include "journal/journal.h"
 #include "host/options.h"
 #include "host/outfile.h"
+#include "host/cups.h"
 #include "host/display.h"
 #include "host/png.h"
 #include "host/script.h"
@@ -111,6 +112,10 @@ void feed(look where) {
       done = true;
       return;
     }
+    if (it.what == script::item::printer) {  // served to the printer as it asks (printed, below)
+      next = at;
+      continue;
+    }
     if (it.what == script::item::wait || it.what == script::item::polls) {
       if (it.what == script::item::wait) waited += it.value;
       else polls = it.value;
@@ -153,6 +158,19 @@ void feed(look where) {
     polls = -1;
     return;
   }
+}
+
+// The printers' answers of a recorded session, in order, whatever keys lie between them: with the
+// same answers the program runs the same way, its dump stopped by the same key.
+script::cursor answers;
+bool printed(std::uint8_t& status) {
+  script::item it;
+  while (items.get(answers, it))
+    if (it.what == script::item::printer) {
+      status = static_cast<std::uint8_t>(it.value);
+      return true;
+    }
+  return false;
 }
 
 // Whether the script takes steps back: only then is the journal kept that Undo and Redo work on.
@@ -222,11 +240,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  cups::use();
   if (!startup::machine(o, argv[0], here, error)) {
     std::cerr << "tintora-replay: " << error << "\n";
     return 1;
   }
   pc::printerbusy = o.has("printer-busy");
+  pc::printerscript = printed;
   pngout = absolute(o.value("png"));
   shown = absolute(o.value("png-display"));
   raw = absolute(o.value("raw"));

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <vector>
+#include "host/cups.h"
 #include "host/display.h"
 #include "journal/journal.h"
 #include "host/options.h"
@@ -400,6 +401,7 @@ int main(int argc, char** argv) {
   }
   if (!folder.empty()) o.values["dir"] = folder;
   std::string here;
+  cups::use();
   if (!startup::machine(o, argv[0], here, error)) {
     std::cerr << "tintora: " << error << "\n";
     return 1;
