@@ -12,6 +12,7 @@ void keys(const std::vector<int>& codes) {
 
 void (*source)() = nullptr;
 void (*polled)() = nullptr;
+void (*idled)() = nullptr;
 
 }  // namespace harness
 
@@ -25,6 +26,8 @@ void fe_poll() {
   if (harness::polled) harness::polled();
 }
 void fe_delay(int) {}
-void fe_idle(int) {}
+void fe_idle(int) {
+  if (harness::idled) harness::idled();
+}
 
 }  // namespace pc

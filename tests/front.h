@@ -18,5 +18,7 @@ void keys(const std::vector<int>& codes);
 extern void (*source)();
 // When set, called whenever the program checks the keyboard and none is queued (the title page, a dump).
 extern void (*polled)();
+// When set, called whenever the program lets time pass while a printer is busy.
+extern void (*idled)();
 
 }  // namespace harness
