@@ -332,10 +332,10 @@ void flushsinks() {
 }
 
 void endsinks() {
+  flushsinks();
   for (std::size_t i = 0; i < sinks.size(); i++) {
     sink& s = sinks[i];
     const int printer = static_cast<int>(i);
-    if (s.file) write(s);
     if (s.taken > 0) {
       std::string queue;
       std::string where = s.where;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -204,13 +205,13 @@ class Window : public ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
   }
 
-  // The keys of a recording, one token per key, without its comment line, its waits and its counts of
-  // empty polls.
+  // The keys of a recording, one token per key, without its comment line, its waits, its counts of
+  // empty polls and the printers' statuses.
   static std::vector<std::string> tokens(const std::string& recording, std::vector<int>* waits = nullptr) {
     std::vector<std::string> t;
     std::istringstream lines(recording);
     for (std::string l; std::getline(lines, l);) {
-      if (l.empty() || l[0] == '#') continue;
+      if (l.empty() || l[0] == '#' || l.rfind("printer:", 0) == 0) continue;
       if (l.rfind("wait:", 0) == 0) {
         if (waits) waits->push_back(std::atoi(l.c_str() + 5));
         continue;
@@ -1184,6 +1185,48 @@ TEST_F(Window, PrinterThatTakesNothingIsReportedAtOnce) {
       << errors;
   const std::string raw = readfile(dir + "/busy.raw");
   EXPECT_EQ(showing(std::vector<std::uint8_t>(raw.begin(), raw.end())), "");
+  leave();
+  close(reader);
+}
+
+// A pipe read for a while and then no more: the window says "Printer problem" ten seconds (within
+// one) after the reader took its last bytes, however long the window takes to show the screen.
+TEST_F(Window, PrinterGivesUpTenSecondsAfterTheReaderLastTookAByte) {
+  const std::string fifo = dir + "/p.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
+  writefile(dir + "/busy.txt", "Space F9 y");
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--printer-busy", "--raw", dir + "/busy.raw", dir + "/busy.txt"}, {}, 60, &out, &errors), 0)
+      << errors;
+  const std::string raw = readfile(dir + "/busy.raw");
+  const std::vector<std::uint8_t> problem(raw.begin(), raw.end());
+  open({"--lpt1", fifo});
+  press({{"space", "Space"}, {"F9", "F9"}, {"y", "y"}});
+  // Three pipefuls, taken as they come; then the reader stops.
+  std::size_t got = 0;
+  auto last = std::chrono::steady_clock::now();
+  ASSERT_TRUE(xtest::until([&] {
+    char b[4096];
+    for (ssize_t n; got < 3 * sizeof b && (n = read(reader, b, sizeof b)) > 0;) {
+      got += static_cast<std::size_t>(n);
+      last = std::chrono::steady_clock::now();
+    }
+    return got >= 3 * sizeof b;
+  }, 30)) << got << " bytes came";
+  std::string difference;
+  ASSERT_TRUE(xtest::until([&] {
+    shot s;
+    if (!x.screenshot(s, difference) || !x.where(window, place)) return false;
+    difference = compare(s, place, problem);
+    return difference.empty();
+  }, 30)) << difference;
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+  EXPECT_GE(waited, 9.0);
+  EXPECT_LE(waited, 11.0);
   leave();
   close(reader);
 }
