@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <vector>
+#include "host/cups.h"
 #include "host/infile.h"
 #include "host/options.h"
 #include "pc/casefold.h"
@@ -71,13 +72,31 @@ int main(int argc, char** argv) {
   options::parsed o;
   const options::command cmd = {
       program,
-      "[OPTION]... PRINTOUT OUT.png|OUT.pdf",
+      "[OPTION]... PRINTOUT OUT.png|OUT.pdf\n   or: tintora-preview --print PRINTOUT [QUEUE]",
       "Renders the printer bytes in PRINTOUT on US Letter pages at 240 dpi: OUT.png for one page,\n"
-      "OUT-1.png, OUT-2.png, ... for more, or all pages in OUT.pdf at their true size for any printer.",
-      {{"paper", "SIZE", "letter (8.5 x 11 inches, the default) or a4"}},
-      2};
+      "OUT-1.png, OUT-2.png, ... for more, or all pages in OUT.pdf at their true size for any printer;\n"
+      "with --print, sends those pages to the system's printer QUEUE (default: the default printer).",
+      {{"paper", "SIZE", "letter (8.5 x 11 inches, the default) or a4"},
+       {"print", "", "print PRINTOUT through CUPS: as a PDF, or its bytes as they are to a raw queue"}},
+      1,
+      1};
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
   const std::string& in = o.args[0];
+  if (o.has("print")) {
+    if (o.has("paper")) {
+      std::cerr << program << ": --print lays the pages on US Letter; --paper is for files (try '" << program << " --help')\n";
+      return 2;
+    }
+    std::string bytes, error, name;
+    if (!infile::read(in, INPUTLIMIT, bytes, error)) return fail(in, error);
+    if (!cups::print(o.args.size() > 1 ? o.args[1] : "", bytes, name, error)) return fail(in, error);
+    std::cout << "Sent " << in << " to the printer \"" << name << "\"\n";
+    return 0;
+  }
+  if (o.args.size() != 2) {
+    std::cerr << program << ": wrong number of arguments; usage: " << program << " " << cmd.usage << "\n";
+    return 2;
+  }
   const std::string& out = o.args[1];
   escp::paper sheet = escp::letter;
   if (o.has("paper")) {

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -18,7 +20,9 @@
 #include "pc/machine.h"
 #include "print/print.h"
 #include "screen/screen.h"
+#include "loop/loop.h"
 #include "tests/expect.h"
+#include "tests/front.h"
 #include "tests/harness.h"
 
 using namespace harness;
@@ -620,4 +624,60 @@ TEST(PrinterPort, StatusIsTheBusyBitOfPrinterZeroOnly) {
   pc::printerbusy = true;
   EXPECT_EQ(tintora::status(), 0x00);
   pc::reset();
+}
+
+namespace {
+
+// What the printers reported as each printout ended, and the test's next step between printouts.
+std::vector<std::string> printouts;
+void heardprinted(int printer, const char* where, long bytes) {
+  printouts.push_back(std::to_string(printer) + " " + where + " " + std::to_string(bytes));
+}
+const pc::listener reports = [] {
+  pc::listener l;
+  l.printed = heardprinted;
+  return l;
+}();
+std::string folder;
+int waits = 0;
+
+}  // namespace
+
+// Each printout opens the printer's file afresh: the first dump's file moved away keeps that dump
+// alone, and the second is a new lpt1.prn; each printout is reported with where it went and its size.
+TEST(Printer, EachPrintoutOpensItsFileAfreshAndSaysWhereItWent) {
+  folder = freshdir();
+  writefile(folder + "/tintora.cnf", "1 test.pdf ");
+  writefile(folder + "/test.pdf", "41 42 43 44\n");
+  std::array<char, 4096> here{};
+  ASSERT_NE(getcwd(here.data(), here.size()), nullptr);
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  pc::reset();
+  pc::lptpath[0] = folder + "/lpt1.prn";
+  printouts.clear();
+  waits = 0;
+  pc::listen(reports);
+  keys({' ', 0, 67, 'n'});
+  source = [] {
+    if (++waits != 1) return;  // the first wait for a key comes after the first dump
+    std::rename((folder + "/lpt1.prn").c_str(), (folder + "/moved.prn").c_str());
+    keys({0, 67, 'n'});
+  };
+  bool ended = false;
+  try {
+    tintora::main();
+  } catch (const nokeys&) {
+    ended = true;
+  }
+  source = nullptr;
+  pc::unlisten(reports);
+  pc::closeprinters();
+  pc::lptpath[0] = "lpt1.prn";
+  ASSERT_EQ(chdir(here.data()), 0);
+  ASSERT_TRUE(ended);
+  const std::string dump = monostream(screen(640 * 350, 0), mine);
+  EXPECT_EQ(bytediff(dump, readfile(folder + "/moved.prn")), "");
+  EXPECT_EQ(bytediff(dump, readfile(folder + "/lpt1.prn")), "");
+  const std::string line = "0 " + folder + "/lpt1.prn 32576";
+  EXPECT_EQ(printouts, (std::vector<std::string>{line, line}));
 }
