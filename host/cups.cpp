@@ -62,10 +62,15 @@ bool pdf(const std::string& bytes, std::string& out, std::string& error) {
   return ok;
 }
 
+// The pages are US Letter sheets: asked for by name, so that a queue whose paper is A4 by default
+// does not scale them.
 bool send(const destination& d, const std::string& data, std::string& error) {
   cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d.dest);
   int job = 0;
-  bool ok = info && cupsCreateDestJob(CUPS_HTTP_DEFAULT, d.dest, info, &job, "Tintora printout", 0, nullptr) == IPP_STATUS_OK;
+  cups_option_t* options = nullptr;
+  const int n = d.raw ? 0 : cupsAddOption("media", "na_letter_8.5x11in", 0, &options);
+  bool ok = info && cupsCreateDestJob(CUPS_HTTP_DEFAULT, d.dest, info, &job, "Tintora printout", n, options) == IPP_STATUS_OK;
+  cupsFreeOptions(n, options);
   ok = ok && cupsStartDestDocument(CUPS_HTTP_DEFAULT, d.dest, info, job, "printout", d.raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF,
                                    0, nullptr, 1) == HTTP_STATUS_CONTINUE;
   if (ok) ok = cupsWriteRequestData(CUPS_HTTP_DEFAULT, data.data(), data.size()) == HTTP_STATUS_CONTINUE;
@@ -80,12 +85,22 @@ struct port {
   spool::found state = spool::found::unknown;
   std::string asked, name;
 };
-std::array<port, 3> ports;
-std::mutex m;
-std::condition_variable changed;
-std::deque<std::function<void()>> work;
-bool working = false;
-bool started = false;
+// Never destroyed: the thread still waits on them while the program exits.
+struct shared {
+  std::array<port, 3> ports;
+  std::mutex m;
+  std::condition_variable changed;
+  std::deque<std::function<void()>> work;
+  bool working = false;
+  bool started = false;
+};
+shared& at = *new shared;
+auto& ports = at.ports;
+auto& m = at.m;
+auto& changed = at.changed;
+auto& work = at.work;
+bool& working = at.working;
+bool& started = at.started;
 
 void worker() {
   std::unique_lock<std::mutex> lock(m);

@@ -24,7 +24,9 @@ static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
   if (printer < 0 || printer > 2) return PRN_TIMEOUT | PRN_IOERROR;  // no such adapter
   if (printer == 0 && printerbusy) return PRN_SELECTED | PRN_IOERROR;
   const bool now = sinkready(printer, lptpath[printer]);
-  waiting[printer] = !now && !sinkfailed(printer);
+  // A sink ready for a status ask may still refuse the byte (the system's printers, while their
+  // queue is looked for): the printer waits until it takes one.
+  if (!now || command == PRN_PRINT) waiting[printer] = !now && !sinkfailed(printer);
   const std::uint8_t busy = sinkfailed(printer) || !sinkopen(printer) ? PRN_IOERROR : PRN_SELECTED;
   if (!now) return command == PRN_PRINT || sinkgaveup(printer) ? busy | PRN_TIMEOUT : busy;
   if (command == PRN_PRINT && !sinktake(printer, byte)) {

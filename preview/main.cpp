@@ -72,10 +72,11 @@ int main(int argc, char** argv) {
   options::parsed o;
   const options::command cmd = {
       program,
-      "[OPTION]... PRINTOUT OUT.png|OUT.pdf\n   or: tintora-preview --print PRINTOUT [QUEUE]",
+      "[OPTION]... PRINTOUT OUT.png|OUT.pdf",
       "Renders the printer bytes in PRINTOUT on US Letter pages at 240 dpi: OUT.png for one page,\n"
       "OUT-1.png, OUT-2.png, ... for more, or all pages in OUT.pdf at their true size for any printer;\n"
-      "with --print, sends those pages to the system's printer QUEUE (default: the default printer).",
+      "tintora-preview --print PRINTOUT [QUEUE] sends those pages to the system's printer QUEUE\n"
+      "(default: the default printer) instead.",
       {{"paper", "SIZE", "letter (8.5 x 11 inches, the default) or a4"},
        {"print", "", "print PRINTOUT through CUPS: as a PDF, or its bytes as they are to a raw queue"}},
       1,

@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 #include <vector>
 #include "host/outfile.h"
@@ -22,9 +24,18 @@ namespace {
 
 constexpr double POINTS = 72.0 / escp::DPI;  // PDF points a device pixel
 
-cairo_status_t tofile(void* closure, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                                   : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t tomemory(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// cairo gives every page a transparency group, though nothing on it is transparent; a printer's
+// converter (CUPS's, for one) then draws such a page as one picture at the printer's resolution,
+// blurring the dots. Blanked out, with the length kept so that the file's offsets still hold.
+void ungroup(std::string& pdf) {
+  static const std::string group = "/Group <<\n      /Type /Group\n      /S /Transparency\n      /I true\n      /CS /DeviceRGB\n   >>";
+  for (std::size_t at = 0; (at = pdf.find(group, at)) != std::string::npos; at += group.size())
+    pdf.replace(at, group.size(), group.size(), ' ');
 }
 
 // One sheet as a one-bit image, set bits black: cairo's A1 format is a mask, painted in black.
@@ -68,7 +79,8 @@ bool writepdf(const std::string& path, const escp::paper& sheet,
   return outfile::write(
       path,
       [&](std::FILE* f, std::string& why) {
-        cairo_surface_t* s = cairo_pdf_surface_create_for_stream(tofile, f, sheet.w * POINTS, sheet.h * POINTS);
+        std::string pdf;
+        cairo_surface_t* s = cairo_pdf_surface_create_for_stream(tomemory, &pdf, sheet.w * POINTS, sheet.h * POINTS);
         cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_CREATOR, "tintora-preview");
         cairo_t* cr = cairo_create(s);
         print([&](const escp::page& p) { drawsheet(cr, p, sheet); });
@@ -76,8 +88,14 @@ bool writepdf(const std::string& path, const escp::paper& sheet,
         cairo_surface_finish(s);
         const cairo_status_t status = cairo_surface_status(s);
         cairo_surface_destroy(s);
-        if (status != CAIRO_STATUS_SUCCESS) why = cairo_status_to_string(status);
-        return status == CAIRO_STATUS_SUCCESS;
+        if (status != CAIRO_STATUS_SUCCESS) {
+          why = cairo_status_to_string(status);
+          return false;
+        }
+        ungroup(pdf);
+        if (std::fwrite(pdf.data(), 1, pdf.size(), f) == pdf.size()) return true;
+        why = "cannot write it";
+        return false;
       },
       error);
 }
