@@ -154,7 +154,10 @@ class Cups : public ::testing::Test {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
-    if (!pdfconf.empty()) std::remove(pdfconf.c_str());
+    if (!pdfconf.empty()) {
+      std::remove(pdfconf.c_str());
+      std::remove(("/var/log/cups/cups-pdf-" + queue + "_log").c_str());
+    }
     unsetenv("CUPS_SERVER");
   }
 
