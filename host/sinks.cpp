@@ -8,6 +8,7 @@
 // is opened afresh for each printout, so one moved away or removed meanwhile is left alone. The
 // system's printers take a printout whole, handed to the spooler (host/spool.h) when it ends.
 #include "pc/sinks.h"
+#include "pc/listen.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -176,9 +177,11 @@ long give(sink& s, const std::uint8_t* bytes, std::size_t count) {
       unplug(s);
       break;
     }
+    if (done > 0) reportprinted(static_cast<int>(&s - sinks.data()), static_cast<int>(done));
     fail(s);
     return -1;
   }
+  if (done > 0) reportprinted(static_cast<int>(&s - sinks.data()), static_cast<int>(done));
   if (full && !s.blocked) {  // from here on, what the reader takes is counted
     s.blocked = true;
     s.inpipe = 0;
@@ -340,11 +343,14 @@ void endsinks() {
       std::string queue;
       std::string where = s.where;
       if (s.spool && spool::system && spool::named(s.where, queue)) where = "cups:" + spool::system->name(printer);
-      reportprinted(printer, where.c_str(), s.taken);
+      reportprintout(printer, where.c_str(), s.taken);
     }
     s.taken = 0;
     if (s.spool) {
-      if (!s.held.empty() && !s.failed) spool::system->send(printer, std::move(s.held));
+      if (!s.held.empty() && !s.failed) {
+        reportprinted(printer, static_cast<int>(s.held.size()));
+        spool::system->send(printer, std::move(s.held));
+      }
       s.held.clear();
       // A queue not found is looked for again, so that a server started since serves the next printout.
       if (s.failed && spool::system) {
@@ -368,8 +374,10 @@ void endsinks() {
 void closesinks() {
   flushsinks();
   for (std::size_t i = 0; i < sinks.size(); i++)
-    if (sinks[i].spool && !sinks[i].held.empty() && !sinks[i].failed && spool::system)
+    if (sinks[i].spool && !sinks[i].held.empty() && !sinks[i].failed && spool::system) {
+      reportprinted(static_cast<int>(i), static_cast<int>(sinks[i].held.size()));
       spool::system->send(static_cast<int>(i), std::move(sinks[i].held));
+    }
   if (spool::system) spool::system->finish(PATIENCE);
   // What a pipe's printer still holds goes on while the pipe is being read, and is given up ten
   // seconds after its reader last took anything.

@@ -48,6 +48,7 @@ std::vector<sink> sinks;       // written besides the store (tests, benchmarks)
 bool stored = false;           // the store holds this session's journal
 std::size_t written = 0;       // tape events written out
 std::size_t markswritten = 0;  // marks written out
+text::contents inked;          // the bytes of answers written out whole so far
 
 void say(const std::string& text) {
   if (trouble) trouble(text);
@@ -82,13 +83,13 @@ void putall(const std::string& text) {
 // The text of what has not been written out yet: keys, answers and the marks where steps ended.
 std::string unwritten() {
   std::string text;
-  const std::vector<event>& tape = now.tape;
+  const reel& tape = now.tape;
   for (std::size_t i = written; i <= tape.size(); i++) {
     for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++)
       text += text::markline(now, markswritten);
     if (i == tape.size()) break;
     const event& e = tape[i];
-    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e);
+    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e, inked);
   }
   written = tape.size();
   return text;
@@ -144,11 +145,27 @@ void heardstep() {
   steppedyet = true;
 }
 
-// A file closed is written out at once: a session that ends right after a save has nothing unsaved.
+// What leaves the program is in the journal before the program goes on, so that a session brought
+// back neither saves nor prints it again: a closed file replaced the old one (a session that ends
+// right after a save has nothing unsaved), and the printer's statuses are written out whenever a
+// sink hands bytes on, so that the statuses written are those of the bytes that left. A sink that
+// hands on a full block does so while taking a byte whose status comes after: handed has that
+// status written out too.
+bool handed = false;
+
 void heardanswer(pc::service s, int result, const std::uint8_t* bytes, int count) {
   if (!keeping || pc::rerunning()) return;
   addanswer(now, s, result, bytes, count, written);
-  if (s == pc::service::close) flush();
+  if (s == pc::service::close || (s == pc::service::print && handed)) {
+    flush();
+    handed = false;
+  }
+}
+
+void heardprinted(int, int) {
+  if (!keeping || pc::rerunning()) return;
+  flush();
+  handed = true;
 }
 
 pc::listener ears = [] {
@@ -158,11 +175,12 @@ pc::listener ears = [] {
   l.rest = heardrest;
   l.step = heardstep;
   l.answer = heardanswer;
+  l.printed = heardprinted;
   return l;
 }();
 
 void start() {
-  half = resting = restedyet = steppedyet = false;
+  half = resting = restedyet = steppedyet = handed = false;
   clearat = stepbegin = 0;
   empties = 0;
   if (keeping) rerun::start(now);
@@ -301,6 +319,7 @@ bool keep(std::string& error) {
   // A session brought back starts its new journal with all of the old one.
   written = 0;
   markswritten = 0;
+  inked = text::contents();
   tostore(text::heading + unwritten());
   if (!oldname.empty() && stored) store::remove(oldname);
   oldname.clear();
@@ -340,6 +359,9 @@ std::string setaside(const std::string& name) { return store::setaside(name); }
 bool load(const std::string& t, std::string& problem) {
   problem.clear();
   rerun::clear();
+  now = session();
+  release();
+  inked = text::contents();
   const bool any = text::parse(t, now, problem);
   written = markswritten = 0;
   return any;

@@ -31,7 +31,7 @@ void unlisten(const listener& l) {
     if (listeners[static_cast<std::size_t>(i)] == &l) {
       for (int j = i + 1; j < listening; j++) listeners[static_cast<std::size_t>(j - 1)] = listeners[static_cast<std::size_t>(j)];
       listeners[static_cast<std::size_t>(--listening)] = nullptr;
-          return;
+      return;
     }
 }
 
@@ -59,8 +59,12 @@ void reportclosed(const char* name, bool written) {
   each([&](const listener& l) { if (l.closed) l.closed(name, written); });
 }
 
-void reportprinted(int printer, const char* where, long bytes) {
-  each([&](const listener& l) { if (l.printed) l.printed(printer, where, bytes); });
+void reportprinted(int printer, int count) {
+  each([&](const listener& l) { if (l.printed) l.printed(printer, count); });
+}
+
+void reportprintout(int printer, const char* where, long bytes) {
+  each([&](const listener& l) { if (l.printout) l.printout(printer, where, bytes); });
 }
 
 }  // namespace pc

@@ -630,12 +630,12 @@ namespace {
 
 // What the printers reported as each printout ended, and the test's next step between printouts.
 std::vector<std::string> printouts;
-void heardprinted(int printer, const char* where, long bytes) {
+void heardprintout(int printer, const char* where, long bytes) {
   printouts.push_back(std::to_string(printer) + " " + where + " " + std::to_string(bytes));
 }
 const pc::listener reports = [] {
   pc::listener l;
-  l.printed = heardprinted;
+  l.printout = heardprintout;
   return l;
 }();
 std::string folder;
