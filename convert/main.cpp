@@ -52,15 +52,28 @@ void checkname(const std::string& path) {
     warn(path, "Tintora loads files only by a name of 1 to 8 letters and digits before ." + extension(path));
 }
 
+// Reads a picture or block file into i; a file of neither name (which a thumbnailer may be given,
+// the file types knowing them by their first bytes too) is whichever of the two it reads as, a
+// block first: a block's records never meet a picture's end record, nor a picture's a block's.
+bool readfile(const std::string& bytes, names::kind k, convert::image& i, std::string& error) {
+  if (k == names::picture || k == names::block) {
+    const bool ok = k == names::picture ? convert::readpicture(bytes, i, error) : convert::readblock(bytes, i, error);
+    if (!ok) error = std::string(k == names::picture ? "not a complete picture file: " : "not a complete block file: ") + error;
+    return ok;
+  }
+  std::string asblock, aspicture;
+  if (convert::readblock(bytes, i, asblock) || convert::readpicture(bytes, i, aspicture)) return true;
+  error = "neither a complete block file (" + asblock + ") nor a complete picture file (" + aspicture + ")";
+  return false;
+}
+
 // A picture or block to PNG: its colour indexes (how = 0), the picture as the monitor showed it
 // (how = -1) or a thumbnail of the picture or block, as shown, within how x how pixels.
 int topng(const std::string& in, names::kind k, const std::string& out, int how) {
   std::string bytes, error;
   if (!readbytes(in, bytes, error)) return fail(in, error);
   convert::image i;
-  if (k == names::picture ? !convert::readpicture(bytes, i, error) : !convert::readblock(bytes, i, error))
-    return fail(in, std::string(k == names::picture ? "not a complete picture file: " : "not a complete block file: ") +
-                        error);
+  if (!readfile(bytes, k, i, error)) return fail(in, error);
   const bool ok = how < 0   ? display::write(out, i.index.data(), error)
                   : how > 0 ? display::thumbnail(out, i.index.data(), i.w, i.h, how, error)
                             : png::writeindexed(out, i.index.data(), i.w, i.h, error);
@@ -120,7 +133,6 @@ int main(int argc, char** argv) {
         std::stoi(n) > THUMBMAX)
       return usage("--thumbnail " + n + ": expected a size of 1 to " + std::to_string(THUMBMAX));
     if (o.values.size() > 1) return usage("--thumbnail takes no other option");
-    if (from == names::other) return fail(in, "a thumbnail is made of a picture (.pcs) or block (.cat)");
     return topng(in, from, out, std::stoi(n));
   }
   if (into == names::other && to != "png")

@@ -36,11 +36,15 @@ image filled(int w, int h, std::uint8_t colour) {
 
 // Each file's thumbnail keeps the shape the monitor gave it, the longer side the size asked for: a
 // picture is the whole 4:3 screen; a block of half-size a is 2a x 1.5a EGA pixels, each 35 wide for
-// 48 high. The output is a PNG whatever its name, as thumbnailers name it.
+// 48 high. The output is a PNG whatever its name, as thumbnailers name it, and the input is known by
+// its contents where its name does not tell.
 TEST(Thumbnail, ShapeAndSizeOfPicturesAndBlocks) {
   const std::string dir = harness::freshdir();
   harness::writefile(dir + "/red.pcs", convert::writepicture(filled(640, 350, 4)));
   for (int a : {5, 98, 156}) harness::writefile(dir + "/b" + std::to_string(a) + ".cat", convert::writeblock(filled(2 * a, a * 3 / 2, 2), a));
+  // Under names that do not tell, as a file manager that knew them by their first bytes passes them.
+  harness::writefile(dir + "/red", harness::readfile(dir + "/red.pcs"));
+  harness::writefile(dir + "/b98", harness::readfile(dir + "/b98.cat"));
   struct c {
     const char* file;
     int size, w, h;
@@ -52,6 +56,7 @@ TEST(Thumbnail, ShapeAndSizeOfPicturesAndBlocks) {
       {"b98.cat", 256, 249, 256, 0x00AA00},    // 6860 : 7056
       {"b156.cat", 256, 249, 256, 0x00AA00},   // 10920 : 11232
       {"b156.cat", 2048, 1991, 2048, 0x00AA00},
+      {"red", 256, 256, 192, 0xAA0000},       {"b98", 256, 249, 256, 0x00AA00},
   };
   for (const c& k : cases) {
     const std::string what = std::string(k.file) + " at " + std::to_string(k.size);
@@ -149,7 +154,8 @@ TEST(Thumbnail, DamagedFilesAndBadSizesGiveNoImage) {
       {{"--thumbnail", "128", "readme.cat", "out.png"}, 1, "readme.cat: not a complete block file: gives the half-size 28494"},
       {{"--thumbnail", "128", "noend.cat", "out.png"}, 1, "noend.cat: not a complete block file"},
       {{"--thumbnail", "128", "missing.cat", "out.png"}, 1, "missing.cat: No such file"},
-      {{"--thumbnail", "128", "photo.png", "out.png"}, 1, "photo.png: a thumbnail is made of a picture (.pcs) or block (.cat)"},
+      {{"--thumbnail", "128", "photo.png", "out.png"}, 1,
+       "photo.png: neither a complete block file (ends before its half-size) nor a complete picture file (ends before its end record (offset 0))"},
       {{"--thumbnail", "128", "good.pcs", "nowhere/out.png"}, 1, "nowhere/out.png"},
       {{"--thumbnail", "0", "good.pcs", "out.png"}, 2, "--thumbnail 0: expected a size of 1 to 2048"},
       {{"--thumbnail", "2049", "good.pcs", "out.png"}, 2, "--thumbnail 2049: expected a size"},

@@ -96,7 +96,7 @@ thumbnail() {  # thumbnail SIZE IN OUT
   cmd=$(sed -n 's/^Exec=//p' "$entry" | sed "s|%s|$1|; s|%i|$2|; s|%o|$3|")
   $cmd
 }
-for c in pic.pcs:256:"256 x 192" blk.cat:128:"128 x 123"; do
+for c in pic.pcs:256:"256 x 192" blk.cat:128:"128 x 123" picture:64:"64 x 48"; do
   f=${c%%:*} rest=${c#*:}
   thumbnail "${rest%%:*}" "$tmp/files.d/$f" "$tmp/thumb-$f" || fail "the thumbnailer on $f"
   expect "thumbnail of $f" "PNG image data, ${rest#*:}, 8-bit/color RGB, non-interlaced" \
