@@ -39,7 +39,9 @@ find "$root" -type d -exec chmod 0755 {} +
 find "$root" -type f -exec chmod 0644 {} +
 chmod 0755 "$root"/usr/bin/*
 (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-size=$(du -sk --apparent-size "$root/usr" | cut -f1)
+# Kibibytes as dpkg counts them: each file rounded up, each folder one, whatever the file system.
+size=$(find "$root/usr" \( -type f -printf '%s\n' \) -o \( -type d -printf '1024\n' \) |
+  awk '{ k += int(($1 + 1023) / 1024) } END { print k }')
 cat >"$root/DEBIAN/control" <<CONTROL
 Package: tintora
 Version: $version
