@@ -1,11 +1,17 @@
 // Benchmarks of the companions: bringing a photo to the 16 colours with error diffusion beside the
-// nearest colours alone, and refusing an image past the size limit beside reading its bytes.
+// nearest colours alone, refusing an image past the size limit beside reading its bytes, and a
+// thumbnail of a full picture beside the same image worked out pixel by pixel.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+#include <algorithm>
 #include <string>
 #include "convert/fit.h"
 #include "convert/images.h"
+#include "convert/pictures.h"
+#include "host/display.h"
 #include "host/infile.h"
+#include "host/png.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -67,5 +73,99 @@ void BM_RefuseHugeImage_Baseline(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 BENCHMARK(BM_RefuseHugeImage_Baseline)->Unit(benchmark::kMicrosecond);
+
+// A picture with every pixel of the save area coloured, the largest there is (1 MB), in a pattern
+// with an edge at nearly every pixel.
+std::string fullpicture() {
+  convert::image screen = convert::blank(pc::SCREENW, pc::SCREENH);
+  for (int y = convert::SAVETOP; y <= convert::SAVEBOTTOM; y++)
+    for (int x = 0; x < pc::SCREENW; x++) screen.at(x, y) = static_cast<std::uint8_t>(1 + (x * 7 + y * 3 + x * y) % 15);
+  return convert::writepicture(screen);
+}
+
+const char* const thumbfile = "/tmp/tintora-bench-thumbnail.png";
+
+// What tintora-convert --thumbnail does once it has the file's bytes: read the picture, scale it
+// and write the PNG.
+void BM_ThumbnailFullPicture(benchmark::State& state) {
+  const std::string bytes = fullpicture();
+  const int size = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    convert::image screen;
+    std::string error;
+    if (!convert::readpicture(bytes, screen, error) ||
+        !display::thumbnail(thumbfile, screen.index.data(), screen.w, screen.h, size, error))
+      state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_ThumbnailFullPicture)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+// The same by the most direct means: the records set into a screen array, and each thumbnail pixel
+// the average of its k x k samples, each sample blended from the EGA pixels under it by their shares
+// across, then down, rounded to nearest as the monitor's picture is; the same PNG call writes it.
+std::vector<std::uint8_t> directthumbnail(const std::string& bytes, int size, int& outw, int& outh) {
+  static std::uint8_t screen[pc::SCREENH][pc::SCREENW];
+  std::fill(&screen[0][0], &screen[0][0] + sizeof screen, 0);
+  for (std::size_t at = 0; at + 5 <= bytes.size(); at += 5) {
+    const auto* r = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+    const int x = static_cast<std::int16_t>(r[0] | r[1] << 8), y = static_cast<std::int16_t>(r[2] | r[3] << 8);
+    if (x == 1000) break;
+    if (x >= 0 && x < pc::SCREENW && y >= convert::SAVETOP && y <= convert::SAVEBOTTOM) screen[y][x] = r[4] & 15;
+  }
+  outw = size;
+  outh = std::max(1, (size * 3 + 2) / 4);
+  const int k = std::max((pc::SCREENW + outw - 1) / outw, (pc::SCREENH + outh - 1) / outh);
+  const int sw = outw * k, sh = outh * k;
+  // The EGA pixel under sample i of n over in, and the share of it, in in-ths.
+  auto tap = [](int i, int n, int in, int& first, int& w) {
+    first = static_cast<int>(static_cast<long>(i) * in / n);
+    w = static_cast<int>(std::min<long>((first + 1L) * n - static_cast<long>(i) * in, in));
+  };
+  auto channel = [](std::uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF); };
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(outw) * outh * 3);
+  for (int oy = 0; oy < outh; oy++)
+    for (int ox = 0; ox < outw; ox++)
+      for (int shift = 16, c = 0; shift >= 0; shift -= 8, c++) {
+        int sum = 0;
+        for (int j = 0; j < k; j++)
+          for (int i = 0; i < k; i++) {
+            int fx, wx, fy, wy;
+            tap(ox * k + i, sw, pc::SCREENW, fx, wx);
+            tap(oy * k + j, sh, pc::SCREENH, fy, wy);
+            auto across = [&](int y) {
+              const int a = channel(pc::palette[screen[y][fx]], shift);
+              if (wx == pc::SCREENW || fx + 1 >= pc::SCREENW) return a;
+              const int b = channel(pc::palette[screen[y][fx + 1]], shift);
+              return (a * wx + b * (pc::SCREENW - wx) + pc::SCREENW / 2) / pc::SCREENW;
+            };
+            const int a = across(fy);
+            if (wy == pc::SCREENH || fy + 1 >= pc::SCREENH) {
+              sum += a;
+              continue;
+            }
+            const int b = across(fy + 1);
+            sum += (a * wy + b * (pc::SCREENH - wy) + pc::SCREENH / 2) / pc::SCREENH;
+          }
+        out[(static_cast<std::size_t>(oy) * outw + ox) * 3 + c] = static_cast<std::uint8_t>((sum + k * k / 2) / (k * k));
+      }
+  return out;
+}
+
+void BM_ThumbnailFullPicture_Baseline(benchmark::State& state) {
+  const std::string bytes = fullpicture();
+  const int size = static_cast<int>(state.range(0));
+  int w = 0, h = 0;
+  convert::image screen;
+  std::string error;
+  convert::readpicture(bytes, screen, error);
+  display::thumbsize(screen.w, screen.h, size, w, h);
+  if (directthumbnail(bytes, size, w, h) != display::shown(screen.index.data(), screen.w, screen.h, w, h))
+    state.SkipWithError("the direct thumbnail differs from the converter's");
+  for (auto _ : state) {
+    const std::vector<std::uint8_t> rgb = directthumbnail(bytes, size, w, h);
+    if (!png::writergb(thumbfile, rgb.data(), w, h, error, true)) state.SkipWithError(error.c_str());
+  }
+}
+BENCHMARK(BM_ThumbnailFullPicture_Baseline)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 
 }  // namespace
