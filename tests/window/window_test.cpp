@@ -942,29 +942,47 @@ TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
   }
 }
 
-// The tokens of a key script, one a blank apart.
+// The keys of a key script, one a blank apart, without its counts of empty polls.
 std::vector<std::string> split(const std::string& keys) {
   std::vector<std::string> t;
   std::istringstream in(keys);
-  for (std::string k; in >> k;) t.push_back(k);
+  for (std::string k; in >> k;)
+    if (k.rfind("polls:", 0) != 0) t.push_back(k);
   return t;
 }
 
 // Esc y with changes not saved asks as the close button does, on the desktop's box or on the
 // window's card; Enter and Esc keep drawing, back at the wait before the Esc as if it had never
-// come: the screen is the runner's on the keys without Esc y, and neither the recording nor the
-// journal holds them, both replaying to that screen. A kill after that brings the screen back.
+// come: the screen is the runner's on the keys without Esc y (after a dump, and after an undo and a
+// redo), the dump went to the printer once, and neither the recording nor the journal holds Esc y,
+// both replaying to that screen and those printer bytes. A kill after that brings the screen back.
 TEST_F(Closing, EscYWithChangesAsksAndKeepDrawingTakesItBack) {
+  int runs = 0;
+  // The runner on a script in a folder of its own, its printer file there too.
+  const auto runner = [&](const std::string& script) {
+    const std::string in = dir + "/run" + std::to_string(runs++);
+    std::filesystem::create_directory(in);
+    return std::pair{replay(script, in), in + "/lpt1.prn"};
+  };
   for (const bool native : {true, false}) {
     SCOPED_TRACE(native ? "the desktop's box" : "the window's card");
     std::filesystem::remove_all(state());
-    open({"--record", "session.txt"}, native ? std::vector<std::string>{} : std::vector<std::string>{"TINTORA_TEST_NO_NATIVE_BOX=1"});
-    std::string keys = "Space Enter Right Right Enter 4 Enter Up";
+    std::filesystem::remove(dir + "/live.prn");
+    open({"--record", "session.txt", "--lpt1", "live.prn"},
+         native ? std::vector<std::string>{} : std::vector<std::string>{"TINTORA_TEST_NO_NATIVE_BOX=1"});
+    std::string keys = "Space Enter Right Right Enter 4 Enter Up p 1 Enter Enter Enter F9 n";
     press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""},
-           {"Up", ""}});
-    ASSERT_EQ(showing(replay(keys)), "");
+           {"Up", ""}, {"p", ""}, {"1", ""}, {"Return", ""}, {"Return", ""}, {"Return", ""}, {"F9", ""}, {"n", ""}});
+    ASSERT_TRUE(xtest::until([&] { const std::string b = readfile(dir + "/live.prn"); return !b.empty() && b.back() == '\x0C'; }, 60))
+        << "the dump never ended";
+    ASSERT_EQ(showing(runner(keys).first), "");
     for (const char* answer : {"Escape", "Return"}) {
       SCOPED_TRACE(answer);
+      if (std::string(answer) == "Return") {  // a line taken back and brought back
+        press({{"Return", ""}, {"Right", ""}, {"Return", ""}, {"2", ""}, {"Return", ""}, {"ctrl+z", ""}, {"ctrl+y", ""}});
+        keys += " Enter Right Enter 2 Enter Undo Redo";
+        ASSERT_EQ(showing(runner(keys).first), "");
+      }
       press({{"Escape", ""}, {"y", ""}});
       if (native) {
         const std::string box = question(20);
@@ -980,21 +998,26 @@ TEST_F(Closing, EscYWithChangesAsksAndKeepDrawingTakesItBack) {
             << answer << " left the card up";
       }
       ASSERT_TRUE(tintora.running()) << answer << " ended the program";
-      EXPECT_EQ(showing(replay(keys)), "") << "back at the wait before the Esc";
+      EXPECT_EQ(showing(runner(keys).first), "") << "back at the wait before the Esc";
       press({{"Down", ""}});
-      keys += " Down";
-      EXPECT_EQ(showing(replay(keys)), "") << "and the keys reach the program as before";
+      // The first key after the dump comes after its 80 bands' checks of the keyboard, as the Esc did.
+      keys += std::string(answer) == "Escape" ? " polls:80 Down" : " Down";
+      EXPECT_EQ(showing(runner(keys).first), "") << "and the keys reach the program as before";
     }
     std::string recording;
     ASSERT_TRUE(xtest::until([&] { return tokens(recording = readfile(dir + "/session.txt")).size() >= split(keys).size(); }, 20))
         << recording;
     EXPECT_EQ(tokens(recording), split(keys)) << recording;
-    EXPECT_EQ(showing(replay(recording)), "") << "the recording replays to the window's screen:\n" << recording;
+    const std::string live = readfile(dir + "/live.prn");
+    EXPECT_EQ(std::count(live.begin(), live.end(), '\x0C'), 1) << "the dump went to the printer once";
+    const auto [replayed, printed] = runner(recording);
+    EXPECT_EQ(showing(replayed), "") << "the recording replays to the window's screen:\n" << recording;
+    EXPECT_EQ(harness::bytediff(live, readfile(printed)), "") << "and to its printer bytes";
     const std::vector<std::string> kept = journals(state() + "/tintora");
     ASSERT_EQ(kept.size(), 1u);
     const std::string journal = readfile(kept[0]);
     EXPECT_EQ(tokens(journal), split(keys)) << journal;
-    EXPECT_EQ(showing(replay(journal)), "") << "so does the journal:\n" << journal;
+    EXPECT_EQ(showing(runner(journal).first), "") << "so does the journal:\n" << journal;
 
     tintora.kill();
     ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20)) << "the killed window stayed";
@@ -1003,7 +1026,8 @@ TEST_F(Closing, EscYWithChangesAsksAndKeepDrawingTakesItBack) {
     press({{"Return", ""}});
     ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() < 2 || !tintora.running(); }, 20))
         << "the question stayed; stderr: " << err();
-    EXPECT_EQ(showing(replay(keys)), "") << "the session brought back";
+    EXPECT_EQ(showing(runner(keys).first), "") << "the session brought back";
+    EXPECT_EQ(readfile(dir + "/live.prn"), live) << "and nothing printed again";
     leave();
   }
 }
