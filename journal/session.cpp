@@ -51,6 +51,7 @@ std::vector<sink> sinks;       // written besides the store (tests, benchmarks)
 bool stored = false;           // the store holds this session's journal
 std::size_t written = 0;       // tape events written out
 std::size_t markswritten = 0;  // marks written out
+text::contents inked;          // the bytes of answers written out whole so far
 std::size_t storedbytes = 0;   // of the store's journal
 
 // Where the first key after the last rest came, for taking back the keys that ended the program:
@@ -105,13 +106,13 @@ void putall(const std::string& text) {
 // The text of what has not been written out yet: keys, answers and the marks where steps ended.
 std::string unwritten() {
   std::string text;
-  const std::vector<event>& tape = now.tape;
+  const reel& tape = now.tape;
   for (std::size_t i = written; i <= tape.size(); i++) {
     for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++)
       text += text::markline(now, markswritten);
     if (i == tape.size()) break;
     const event& e = tape[i];
-    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e);
+    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e, inked);
   }
   written = tape.size();
   return text;
@@ -176,11 +177,27 @@ void heardstep() {
   steppedyet = true;
 }
 
-// A file closed is written out at once: a session that ends right after a save has nothing unsaved.
+// What leaves the program is in the journal before the program goes on, so that a session brought
+// back neither saves nor prints it again: a closed file replaced the old one (a session that ends
+// right after a save has nothing unsaved), and the printer's statuses are written out whenever a
+// sink hands bytes on, so that the statuses written are those of the bytes that left. A sink that
+// hands on a full block does so while taking a byte whose status comes after: handed has that
+// status written out too.
+bool handed = false;
+
 void heardanswer(pc::service s, int result, const std::uint8_t* bytes, int count) {
   if (!keeping || pc::rerunning()) return;
   addanswer(now, s, result, bytes, count, written);
-  if (s == pc::service::close) flush();
+  if (s == pc::service::close || (s == pc::service::print && handed)) {
+    flush();
+    handed = false;
+  }
+}
+
+void heardprinted(int, int) {
+  if (!keeping || pc::rerunning()) return;
+  flush();
+  handed = true;
 }
 
 pc::listener ears = [] {
@@ -190,11 +207,12 @@ pc::listener ears = [] {
   l.rest = heardrest;
   l.step = heardstep;
   l.answer = heardanswer;
+  l.printed = heardprinted;
   return l;
 }();
 
 void start() {
-  half = resting = restedyet = steppedyet = fresh = false;
+  half = resting = restedyet = steppedyet = handed = fresh = false;
   firstkey.live = false;
   clearat = stepbegin = restat = 0;
   empties = 0;
@@ -298,6 +316,7 @@ void once() {
 void rewrite() {
   written = 0;
   markswritten = 0;
+  inked = text::contents();
   tostore(text::heading + unwritten());
 }
 
@@ -310,6 +329,9 @@ bool takeback() {
   if (at >= now.tape.size()) return false;
   flush();
   backto = firstkey;
+  // Only keys are cut out (Esc y reads nothing else): the bytes of an answer written out in what
+  // goes would be lost to the answers after it that name them, so then the journal is written anew.
+  for (std::size_t i = at; i < now.tape.size(); i++) backto.live = backto.live && now.tape[i].key;
   now.tape.resize(at);
   rerun::drop(at);
   while (!now.marks.empty() && now.marks.back() > at) {
@@ -335,7 +357,8 @@ bool takeback() {
       k.bytes = k.atkey;
     }
   } else if (stored) {
-    // The keys of a session brought back went into its journal all at once: it is written again.
+    // The keys of a session brought back went into its journal all at once, or an answer came among
+    // them: the journal is written anew.
     if (store::cut(0, error)) {
       storedbytes = 0;
       rewrite();
@@ -439,6 +462,9 @@ std::string setaside(const std::string& name) { return store::setaside(name); }
 bool load(const std::string& t, std::string& problem) {
   problem.clear();
   rerun::clear();
+  now = session();
+  release();
+  inked = text::contents();
   const bool any = text::parse(t, now, problem);
   written = markswritten = 0;
   return any;
