@@ -98,6 +98,16 @@ bool append(const std::string& text, std::string& error) {
   return true;
 }
 
+bool cut(std::size_t size, std::string& error) {
+  if (ownfd < 0) return true;
+  if (ftruncate(ownfd, static_cast<off_t>(size)) != 0 || lseek(ownfd, static_cast<off_t>(size), SEEK_SET) < 0) {
+    error = "cannot cut " + ownpath + " back: " + std::strerror(errno) + "; the session goes on without it";
+    return false;
+  }
+  sync();
+  return true;
+}
+
 void finish() {
   if (ownfd < 0) return;
   {

@@ -161,12 +161,15 @@ bool nativequestion(const std::string& text, int& result) {
   return SDL_ShowMessageBox(&box, &result) == 0;
 }
 
-// The close button: at once when nothing would be lost, else only after the question says Quit.
+// The close button, and Esc y (the program's end taken back to its wait before the Esc): at once
+// when nothing would be lost, else only after the question says Quit.
 void closing() {
   screen s;
   pc::screenshot(s);
   if (!changed(s)) quit();
   lost = whatislost();
+  show();  // after Esc y, the picture again rather than the program's exit prompt
+  stale = true;
   int result = 0;
   if (!nativequestion(lost, result)) result = answer(card::question);
   if (result == 1) quit();
@@ -406,6 +409,7 @@ int main(int argc, char** argv) {
   }
 
   journal::trouble = window::notice;
+  journal::ending = window::closing;
   record::trouble = window::notice;
   if (o.has("record")) {
     if (!record::start(o.value("record"), "A Tintora session recorded by tintora --record; play it back with tintora-replay.",

@@ -196,9 +196,57 @@ class Window : public ::testing::Test {
     return difference;
   }
 
-  // Ends the program with ESC y, as the user leaves it, and expects it to exit with status 0.
+  // The question the window asks beside it (the desktop's box), once it is up within seconds; empty
+  // when none came, or the program ended.
+  std::string question(double seconds) {
+    std::vector<std::string> found;
+    xtest::until([&] {
+      found = x.windows("Tintora");
+      found.erase(std::remove(found.begin(), found.end(), window), found.end());
+      return !found.empty() || !tintora.running();
+    }, seconds);
+    return found.empty() ? "" : found[0];
+  }
+
+  void click(int X, int Y) {
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(X), std::to_string(Y), "click", "1"}), 0);
+  }
+
+  // Clicks the first of the question box's buttons, Quit: they are framed in SDL's button border
+  // colour, left to right as given.
+  void quitbutton(const std::string& box) {
+    geometry b;
+    ASSERT_TRUE(x.where(box, b));
+    shot s;
+    std::string error;
+    ASSERT_TRUE(x.screenshot(s, error)) << error;
+    std::vector<int> columns;
+    int top = b.y + b.h, bottom = b.y;
+    for (int X = b.x; X < b.x + b.w; X++)
+      for (int Y = b.y; Y < b.y + b.h; Y++)
+        if (s.at(X, Y) == 0x8C8781) {
+          if (columns.empty() || columns.back() != X) columns.push_back(X);
+          top = std::min(top, Y);
+          bottom = std::max(bottom, Y);
+        }
+    ASSERT_FALSE(columns.empty()) << "no button found in the question box";
+    std::size_t end = 0;
+    while (end + 1 < columns.size() && columns[end + 1] == columns[end] + 1) end++;
+    click((columns[0] + columns[end]) / 2, (top + bottom) / 2);
+  }
+
+  void ends() {
+    ASSERT_TRUE(tintora.wait(20)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
+    EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
+  }
+
+  // Ends the program with ESC y, as the user leaves it, and expects it to exit with status 0; with
+  // changes not saved the window asks first, and the question's Quit answers.
   void leave() {
     press({{"Escape", "Esc"}, {"y", "y"}});
+    const std::string box = question(20);
+    if (!box.empty()) quitbutton(box);
     ASSERT_TRUE(tintora.wait(20)) << "ESC y did not end the program";
     ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
     EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
@@ -797,23 +845,7 @@ class Closing : public Window {
   // Asks the window to close and returns the question's window, or empty when none came within 5 s.
   std::string ask() {
     EXPECT_TRUE(x.closewindow(window));
-    std::vector<std::string> found;
-    xtest::until([&] {
-      found = x.windows("Tintora");
-      found.erase(std::remove(found.begin(), found.end(), window), found.end());
-      return !found.empty() || !tintora.running();
-    }, 5);
-    return found.empty() ? "" : found[0];
-  }
-
-  void ends() {
-    ASSERT_TRUE(tintora.wait(20)) << "the program did not end";
-    ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
-    EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
-  }
-
-  void click(int X, int Y) {
-    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(X), std::to_string(Y), "click", "1"}), 0);
+    return question(5);
   }
 
   // The card's text once it is up, read from the window.
@@ -905,25 +937,7 @@ TEST_F(Closing, AsksWithChangesAndEnterOrEscKeepsTheProgram) {
   }
   const std::string box = ask();
   ASSERT_NE(box, "");
-  // The box's buttons, left to right as given, are framed in SDL's button border colour.
-  geometry b;
-  ASSERT_TRUE(x.where(box, b));
-  shot s;
-  std::string error;
-  ASSERT_TRUE(x.screenshot(s, error)) << error;
-  std::vector<int> columns;
-  int top = b.y + b.h, bottom = b.y;
-  for (int X = b.x; X < b.x + b.w; X++)
-    for (int Y = b.y; Y < b.y + b.h; Y++)
-      if (s.at(X, Y) == 0x8C8781) {
-        if (columns.empty() || columns.back() != X) columns.push_back(X);
-        top = std::min(top, Y);
-        bottom = std::max(bottom, Y);
-      }
-  ASSERT_FALSE(columns.empty()) << "no button found in the question box";
-  std::size_t end = 0;
-  while (end + 1 < columns.size() && columns[end + 1] == columns[end] + 1) end++;
-  click((columns[0] + columns[end]) / 2, (top + bottom) / 2);
+  quitbutton(box);
   ends();
 }
 
@@ -1032,6 +1046,155 @@ TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
       press({{"y", ""}});
     }
     ends();
+  }
+}
+
+// The keys of a key script, one a blank apart, without its counts of empty polls.
+std::vector<std::string> split(const std::string& keys) {
+  std::vector<std::string> t;
+  std::istringstream in(keys);
+  for (std::string k; in >> k;)
+    if (k.rfind("polls:", 0) != 0) t.push_back(k);
+  return t;
+}
+
+// Esc y with changes not saved asks as the close button does, on the desktop's box or on the
+// window's card; Enter and Esc keep drawing, back at the wait before the Esc as if it had never
+// come: the screen is the runner's on the keys without Esc y (after a dump, and after an undo and a
+// redo), the dump went to the printer once, and neither the recording nor the journal holds Esc y,
+// both replaying to that screen and those printer bytes. A kill after that brings the screen back.
+TEST_F(Closing, EscYWithChangesAsksAndKeepDrawingTakesItBack) {
+  int runs = 0;
+  // The runner on a script in a folder of its own, its printer file there too.
+  const auto runner = [&](const std::string& script) {
+    const std::string in = dir + "/run" + std::to_string(runs++);
+    std::filesystem::create_directory(in);
+    return std::pair{replay(script, in), in + "/lpt1.prn"};
+  };
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "the desktop's box" : "the window's card");
+    std::filesystem::remove_all(state());
+    std::filesystem::remove(dir + "/live.prn");
+    open({"--record", "session.txt", "--lpt1", "live.prn"},
+         native ? std::vector<std::string>{} : std::vector<std::string>{"TINTORA_TEST_NO_NATIVE_BOX=1"});
+    std::string keys = "Space Enter Right Right Enter 4 Enter Up p 1 Enter Enter Enter F9 n";
+    press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""},
+           {"Up", ""}, {"p", ""}, {"1", ""}, {"Return", ""}, {"Return", ""}, {"Return", ""}, {"F9", ""}, {"n", ""}});
+    ASSERT_TRUE(xtest::until([&] { const std::string b = readfile(dir + "/live.prn"); return !b.empty() && b.back() == '\x0C'; }, 60))
+        << "the dump never ended";
+    ASSERT_EQ(showing(runner(keys).first), "");
+    for (const char* answer : {"Escape", "Return"}) {
+      SCOPED_TRACE(answer);
+      if (std::string(answer) == "Return") {  // a line taken back and brought back
+        press({{"Return", ""}, {"Right", ""}, {"Return", ""}, {"2", ""}, {"Return", ""}, {"ctrl+z", ""}, {"ctrl+y", ""}});
+        keys += " Enter Right Enter 2 Enter Undo Redo";
+        ASSERT_EQ(showing(runner(keys).first), "");
+      }
+      press({{"Escape", ""}, {"y", ""}});
+      if (native) {
+        const std::string box = question(20);
+        ASSERT_NE(box, "") << "no question came up";
+        ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+        press({{answer, ""}});
+        ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty() || !tintora.running(); }, 20));
+      } else {
+        const std::string words = card("Quit Tintora?");
+        EXPECT_NE(words.find("The picture has not been saved."), std::string::npos) << words;
+        press({{answer, ""}});
+        ASSERT_TRUE(xtest::until([&] { return card("").find("Quit Tintora?") == std::string::npos; }, 10))
+            << answer << " left the card up";
+      }
+      ASSERT_TRUE(tintora.running()) << answer << " ended the program";
+      EXPECT_EQ(showing(runner(keys).first), "") << "back at the wait before the Esc";
+      press({{"Down", ""}});
+      // The first key after the dump comes after its 80 bands' checks of the keyboard, as the Esc did.
+      keys += std::string(answer) == "Escape" ? " polls:80 Down" : " Down";
+      EXPECT_EQ(showing(runner(keys).first), "") << "and the keys reach the program as before";
+    }
+    std::string recording;
+    ASSERT_TRUE(xtest::until([&] { return tokens(recording = readfile(dir + "/session.txt")).size() >= split(keys).size(); }, 20))
+        << recording;
+    EXPECT_EQ(tokens(recording), split(keys)) << recording;
+    const std::string live = readfile(dir + "/live.prn");
+    EXPECT_EQ(std::count(live.begin(), live.end(), '\x0C'), 1) << "the dump went to the printer once";
+    const auto [replayed, printed] = runner(recording);
+    EXPECT_EQ(showing(replayed), "") << "the recording replays to the window's screen:\n" << recording;
+    EXPECT_EQ(harness::bytediff(live, readfile(printed)), "") << "and to its printer bytes";
+    const std::vector<std::string> kept = journals(state() + "/tintora");
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string journal = readfile(kept[0]);
+    EXPECT_EQ(tokens(journal), split(keys)) << journal;
+    EXPECT_EQ(showing(runner(journal).first), "") << "so does the journal:\n" << journal;
+
+    tintora.kill();
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20)) << "the killed window stayed";
+    open({}, {}, "Tintora", true);
+    ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+    press({{"Return", ""}});
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() < 2 || !tintora.running(); }, 20))
+        << "the question stayed; stderr: " << err();
+    EXPECT_EQ(showing(runner(keys).first), "") << "the session brought back";
+    EXPECT_EQ(readfile(dir + "/live.prn"), live) << "and nothing printed again";
+    leave();
+  }
+}
+
+// Esc y ends the program as before when the question's Quit (the box's button, the card's y or its
+// button) answers it, or at once, asking nothing, when nothing would be lost: after a save, after a
+// load, with the crosshair only moved. The journal goes; the recording ends with the Esc y.
+TEST_F(Closing, EscYQuitOrNothingUnsavedEndsAndTheJournalGoes) {
+  writefile(dir + "/pic.pcs", redline());
+  enum answer { none, box, cardy, cardclick };
+  struct way {
+    std::vector<key> keys;
+    const char* title;  // the title's picture once the keys are in
+    answer quit;
+  };
+  const std::vector<key> line = {{"space", ""}, {"Return", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""}};
+  std::vector<key> saved = line, loaded = line;
+  saved.insert(saved.end(), {{"F5", ""}, {"r", ""}, {"e", ""}, {"d", ""}, {"Return", ""}, {"Down", ""}});
+  loaded.insert(loaded.end(), {{"F6", ""}, {"p", ""}, {"i", ""}, {"c", ""}, {"Return", ""}, {"Left", ""}});
+  const std::vector<way> ways = {
+      {line, "*new picture", box},
+      {line, "*new picture", cardy},
+      {line, "*new picture", cardclick},
+      {saved, "red.pcs", none},
+      {loaded, "pic.pcs", none},
+      {{{"space", ""}, {"Right", ""}, {"Up", ""}}, "new picture", none},
+  };
+  for (std::size_t i = 0; i < ways.size(); i++) {
+    const way& w = ways[i];
+    SCOPED_TRACE("way " + std::to_string(i));
+    std::filesystem::remove_all(state());
+    const bool oncard = w.quit == cardy || w.quit == cardclick;
+    open({"--record", "session.txt"}, oncard ? std::vector<std::string>{"TINTORA_TEST_NO_NATIVE_BOX=1"} : std::vector<std::string>{});
+    press(w.keys);
+    const std::string name = w.title;
+    ASSERT_TRUE(xtest::until([&] { return x.title(window).compare(0, name.size() + 2, name + " (") == 0; }, 20))
+        << "the title is " << x.title(window);
+    ASSERT_EQ(journals(state() + "/tintora").size(), 1u);
+    press({{"Escape", ""}, {"y", ""}});
+    if (w.quit == none) {
+      EXPECT_EQ(question(5), "") << "a question came up with nothing to lose";
+    } else if (w.quit == box) {
+      const std::string asked = question(20);
+      ASSERT_NE(asked, "") << "no question came up";
+      quitbutton(asked);
+    } else {
+      EXPECT_NE(card("Quit Tintora?").find("The picture has not been saved."), std::string::npos);
+      int X = 0, Y = 0;
+      if (w.quit == cardclick) {
+        ASSERT_TRUE(find("[ Quit without saving ]", X, Y));
+        click(X, Y);
+      } else {
+        press({{"y", ""}});
+      }
+    }
+    ends();
+    EXPECT_EQ(journals(state() + "/tintora").size(), 0u) << "the journal stayed";
+    const std::vector<std::string> recorded = tokens(readfile(dir + "/session.txt"));
+    ASSERT_GE(recorded.size(), 2u);
+    EXPECT_EQ(recorded[recorded.size() - 2] + " " + recorded.back(), "Esc y");
   }
 }
 
