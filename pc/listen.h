@@ -25,6 +25,8 @@ struct listener {
   // A file the program opened by name was closed: written when the program created it and it
   // replaced the old file whole, false when the program read it. A failed save reports nothing.
   void (*closed)(const char* name, bool written) = nullptr;
+  // Printer 0-2's sink took a byte the program printed; never made while the session runs again.
+  void (*printed)(int printer) = nullptr;
 };
 
 // Called by each party once, before the program runs; the listener must outlive the program. At most
@@ -40,6 +42,7 @@ void reportrest(bool line, bool pending);
 void reportstep();
 void reportanswer(service s, int result, const std::uint8_t* bytes, int count);
 void reportclosed(const char* name, bool written);
+void reportprinted(int printer);
 // Display memory writes, for tests and benchmarks that watch the program draw: f hears each write
 // after it is made, until watchmemory(nullptr). One watcher at a time; a program that never calls
 // this has the test compiled out of its hottest path.
