@@ -1,7 +1,7 @@
 // Benchmarks of the session's journal: undo of the last step of a long session (the program runs
 // again from its last checkpoint), beside the run of the whole session that an undo without
 // checkpoints would be; and the journal's cost per key, beside the program's own time per key.
-#include <benchmark/benchmark.h>
+#include "bench/main.h"
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
@@ -236,4 +236,4 @@ void fe_idle(int) {}
 
 }  // namespace pc
 
-BENCHMARK_MAIN();
+TINTORA_BENCHMARK_MAIN()
