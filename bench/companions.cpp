@@ -1,6 +1,6 @@
 // Benchmarks of the companions: bringing a photo to the 16 colours by error diffusion and by the
 // ordered mix, each beside the same dither written out plainly, and refusing an image past the size
-// limit beside reading its bytes.
+// limit beside reading its size from its header.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 #include <algorithm>
@@ -169,9 +169,24 @@ void BM_RefuseHugeImage(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseHugeImage)->Unit(benchmark::kMicrosecond);
 
+// The refusal by the most direct means: the size read from the PNG's header and held against the
+// limits. Both must refuse.
+bool directrefuses(const std::string& png) {
+  auto be = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; i++) v = v << 8 | static_cast<std::uint8_t>(png[at + i]);
+    return static_cast<long long>(v);
+  };
+  const long long w = be(16), h = be(20);
+  return w > convert::MAXSIDE || h > convert::MAXSIDE || w * h > convert::MAXPIXELS;
+}
+
 void BM_RefuseHugeImage_Baseline(benchmark::State& state) {
   const std::string bytes = hugepng();
-  for (auto _ : state) benchmark::DoNotOptimize(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  for (auto _ : state) benchmark::DoNotOptimize(directrefuses(bytes));
+  convert::rgba out;
+  std::string error;
+  if (convert::readimage(bytes, out, error) || !directrefuses(bytes)) state.SkipWithError("the baseline's verdict differs from the converter's");
 }
 BENCHMARK(BM_RefuseHugeImage_Baseline)->Unit(benchmark::kMicrosecond);
 
