@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -34,7 +35,10 @@ void fe_wait() {
 }
 void fe_poll() {}
 void fe_delay(int) {}
-void fe_idle(int) {}
+// A dump's wait for a busy printer passes in real time, as in the window: a pipe whose reader falls
+// behind is given the time to catch up, not ten seconds of the program's clock in no time at all,
+// which would end the dump short.
+void fe_idle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace pc
 
 namespace {
@@ -852,11 +856,17 @@ struct drainedpipe {
   int fd[2] = {-1, -1};
   std::thread reader;
   std::size_t got = 0;
-  drainedpipe() {
+  std::size_t keep = 0;             // of them in first
+  std::vector<std::uint8_t> first;  // the first bytes read
+  explicit drainedpipe(std::size_t kept = 0) : keep(kept) {
     if (pipe(fd) != 0) std::abort();
     reader = std::thread([this] {
       std::vector<char> b(65536);
-      for (ssize_t n; (n = read(fd[0], b.data(), b.size())) > 0;) got += static_cast<std::size_t>(n);
+      for (ssize_t n; (n = read(fd[0], b.data(), b.size())) > 0;) {
+        const std::size_t more = std::min(static_cast<std::size_t>(n), keep - first.size());
+        first.insert(first.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(more));
+        got += static_cast<std::size_t>(n);
+      }
     });
   }
   ~drainedpipe() {
@@ -866,16 +876,29 @@ struct drainedpipe {
   }
 };
 
+constexpr std::size_t greydump = 257536;  // the bytes of one grey dump of dumpscreen()
+
 void BM_GreyDumpToPipe(benchmark::State& state) {
   dumpscreen();
   printerset();
-  drainedpipe p;
-  pc::lptpath[0] = "/proc/self/fd/" + std::to_string(p.fd[1]);
-  for (auto _ : state) {
-    tintora::printclr();
-    pc::flushprinters();
+  const std::vector<std::uint8_t> want = directdump(true);
+  std::size_t got = 0;
+  std::vector<std::uint8_t> first;
+  {
+    drainedpipe p(greydump);
+    pc::lptpath[0] = "/proc/self/fd/" + std::to_string(p.fd[1]);
+    for (auto _ : state) {
+      tintora::printclr();
+      pc::flushprinters();
+    }
+    pc::closeprinters();
+    close(p.fd[1]);
+    p.fd[1] = -1;
+    p.reader.join();
+    got = p.got;
+    first = p.first;
   }
-  pc::closeprinters();
+  if (got != state.iterations() * greydump || first != want) state.SkipWithError("the pipe's bytes differ from the baseline's dump");
 }
 BENCHMARK(BM_GreyDumpToPipe)->Unit(benchmark::kMillisecond);
 
@@ -898,7 +921,7 @@ void BM_GreyDumpToPipe_Baseline(benchmark::State& state) {
     close(p.fd[1]);
     p.fd[1] = -1;
     p.reader.join();
-    if (p.got != sent || size != 257536) state.SkipWithError("the pipe did not take the whole grey dump");
+    if (p.got != sent || size != greydump) state.SkipWithError("the pipe did not take the whole grey dump");
   }
 }
 BENCHMARK(BM_GreyDumpToPipe_Baseline)->Unit(benchmark::kMillisecond);
