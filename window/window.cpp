@@ -238,7 +238,7 @@ void pass(int ms, bool keyends) {
     const int limit = waitlimit();
     const int left = static_cast<int>(end - now);
     if (SDL_WaitEventTimeout(&e, limit < 0 ? left : std::min(left, limit))) handle(e);
-    else stale = true;
+    else if (limit >= 0 && limit <= left) stale = true;  // the note's time is up: shown without it
   }
 }
 
