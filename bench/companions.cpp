@@ -1,9 +1,12 @@
-// Benchmarks of the companions: bringing a photo to the 16 colours with error diffusion beside the
-// nearest colours alone, refusing an image past the size limit beside reading its bytes, and a
-// thumbnail of a full picture beside the same image worked out pixel by pixel.
+// Benchmarks of the companions: bringing a photo to the 16 colours by error diffusion and by the
+// ordered mix, each beside the same dither written out plainly, refusing an image past the size
+// limit beside reading its size from its header, and a thumbnail of a full picture beside the same
+// image worked out pixel by pixel.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include "convert/fit.h"
 #include "convert/images.h"
@@ -25,17 +28,119 @@ convert::rgbimage fittedphoto() {
   return convert::fitinto(in, 640, 321, where);
 }
 
-void BM_DiffusePhoto(benchmark::State& state) {
-  const convert::rgbimage c = fittedphoto();
-  for (auto _ : state) benchmark::DoNotOptimize(convert::quantise(c, convert::dither::diffuse));
-}
-BENCHMARK(BM_DiffusePhoto)->Unit(benchmark::kMillisecond);
+// The palette as the dithers mix it: r, g, b of each colour as sRGB values 0 to 1.
+struct srgbpalette {
+  float c[16][3];
+  srgbpalette() {
+    for (int i = 0; i < 16; i++)
+      for (int k = 0; k < 3; k++) c[i][k] = static_cast<float>(pc::palette[static_cast<std::size_t>(i)] >> (16 - 8 * k) & 0xFF) / 255.0f;
+  }
+};
+const srgbpalette srgb;
 
-void BM_DiffusePhoto_Baseline(benchmark::State& state) {
-  const convert::rgbimage c = fittedphoto();
-  for (auto _ : state) benchmark::DoNotOptimize(convert::quantise(c, convert::dither::none));
+// The palette colour nearest v by plain distance in sRGB, the lower index on a tie.
+inline int nearestsrgb(const float* v) {
+  int best = 0;
+  float bestd = 0;
+  for (int i = 0; i < 16; i++) {
+    float d = 0;
+    for (int k = 0; k < 3; k++) d += (v[k] - srgb.c[i][k]) * (v[k] - srgb.c[i][k]);
+    if (i == 0 || d < bestd) {
+      best = i;
+      bestd = d;
+    }
+  }
+  return best;
 }
+
+// Floyd-Steinberg written out plainly: one error buffer for the whole image, rows in serpentine
+// order, each pixel's colour with its error held within half a range past black and white.
+convert::image directdiffuse(const convert::rgbimage& in) {
+  convert::image out = convert::blank(in.w, in.h);
+  std::vector<float> error(in.px.size(), 0.0f);
+  auto spread = [&](int x, int y, const float* e, float share) {
+    if (x < 0 || x >= in.w || y >= in.h) return;
+    float* to = &error[(static_cast<std::size_t>(y) * in.w + x) * 3];
+    for (int k = 0; k < 3; k++) to[k] += e[k] * share / 16.0f;
+  };
+  for (int y = 0; y < in.h; y++) {
+    const int step = y % 2 ? -1 : 1;
+    for (int i = 0; i < in.w; i++) {
+      const int x = step > 0 ? i : in.w - 1 - i;
+      const float* c = in.at(x, y);
+      const float* e = &error[(static_cast<std::size_t>(y) * in.w + x) * 3];
+      float v[3];
+      for (int k = 0; k < 3; k++) v[k] = std::clamp(c[k] + e[k], -0.5f, 1.5f);
+      const int chosen = nearestsrgb(v);
+      out.at(x, y) = static_cast<std::uint8_t>(chosen);
+      float left[3];
+      for (int k = 0; k < 3; k++) left[k] = v[k] - srgb.c[chosen][k];
+      spread(x + step, y, left, 7.0f);
+      spread(x - step, y + 1, left, 3.0f);
+      spread(x, y + 1, left, 5.0f);
+      spread(x + step, y + 1, left, 1.0f);
+    }
+  }
+  return out;
+}
+
+// The ordered mix written out plainly: the sixteen nearest colours of each pixel, each with the
+// error the ones before it left, counted by colour; the Bayer threshold's place among them, taken
+// in the palette's order of lightness (that of luminance).
+convert::image directordered(const convert::rgbimage& in) {
+  std::array<int, 16> darkest{};  // colour indexes, darkest first
+  auto luminance = [](int i) {
+    auto lin = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126729f * lin(srgb.c[i][0]) + 0.7151522f * lin(srgb.c[i][1]) + 0.0721750f * lin(srgb.c[i][2]);
+  };
+  for (int i = 0; i < 16; i++) darkest[static_cast<std::size_t>(i)] = i;
+  std::stable_sort(darkest.begin(), darkest.end(), [&](int a, int b) { return luminance(a) < luminance(b); });
+  convert::image out = convert::blank(in.w, in.h);
+  for (int y = 0; y < in.h; y++)
+    for (int x = 0; x < in.w; x++) {
+      const float* c = in.at(x, y);
+      float e[3] = {0, 0, 0};
+      std::array<int, 16> count{};
+      for (int n = 0; n < 16; n++) {
+        float v[3];
+        for (int k = 0; k < 3; k++) v[k] = std::clamp(c[k] + e[k], -0.5f, 1.5f);
+        const int chosen = nearestsrgb(v);
+        count[static_cast<std::size_t>(chosen)]++;
+        for (int k = 0; k < 3; k++) e[k] += c[k] - srgb.c[chosen][k];
+      }
+      int threshold = 0;  // the 8 x 8 Bayer matrix, bit by bit
+      for (int bit = 0; bit < 3; bit++) {
+        const int xb = x >> bit & 1, yb = y >> bit & 1;
+        threshold |= ((xb ^ yb) << 1 | yb) << (2 * (2 - bit));
+      }
+      int place = threshold * 16 / 64;
+      for (int colour : darkest) {
+        place -= count[static_cast<std::size_t>(colour)];
+        if (place < 0) {
+          out.at(x, y) = static_cast<std::uint8_t>(colour);
+          break;
+        }
+      }
+    }
+  return out;
+}
+
+// A photo dithered by the converter, or by its baseline; then both once, which must agree.
+void ditherbench(benchmark::State& state, convert::dither d, convert::image (*direct)(const convert::rgbimage&),
+                 bool baseline) {
+  const convert::rgbimage c = fittedphoto();
+  for (auto _ : state) benchmark::DoNotOptimize(baseline ? direct(c) : convert::quantise(c, d));
+  if (convert::quantise(c, d).index != direct(c).index) state.SkipWithError("the baseline's colours differ from the converter's");
+}
+
+void BM_DiffusePhoto(benchmark::State& state) { ditherbench(state, convert::dither::diffuse, directdiffuse, false); }
+BENCHMARK(BM_DiffusePhoto)->Unit(benchmark::kMillisecond);
+void BM_DiffusePhoto_Baseline(benchmark::State& state) { ditherbench(state, convert::dither::diffuse, directdiffuse, true); }
 BENCHMARK(BM_DiffusePhoto_Baseline)->Unit(benchmark::kMillisecond);
+void BM_OrderedPhoto(benchmark::State& state) { ditherbench(state, convert::dither::ordered, directordered, false); }
+BENCHMARK(BM_OrderedPhoto)->Unit(benchmark::kMillisecond);
+void BM_OrderedPhoto_Baseline(benchmark::State& state) { ditherbench(state, convert::dither::ordered, directordered, true); }
+BENCHMARK(BM_OrderedPhoto_Baseline)->Unit(benchmark::kMillisecond);
 
 // A 16384 x 16384 PNG of one bit a pixel, all black: 32 KB.
 std::string hugepng() {
@@ -68,9 +173,24 @@ void BM_RefuseHugeImage(benchmark::State& state) {
 }
 BENCHMARK(BM_RefuseHugeImage)->Unit(benchmark::kMicrosecond);
 
+// The refusal by the most direct means: the size read from the PNG's header and held against the
+// limits. Both must refuse.
+bool directrefuses(const std::string& png) {
+  auto be = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; i++) v = v << 8 | static_cast<std::uint8_t>(png[at + i]);
+    return static_cast<long long>(v);
+  };
+  const long long w = be(16), h = be(20);
+  return w > convert::MAXSIDE || h > convert::MAXSIDE || w * h > convert::MAXPIXELS;
+}
+
 void BM_RefuseHugeImage_Baseline(benchmark::State& state) {
   const std::string bytes = hugepng();
-  for (auto _ : state) benchmark::DoNotOptimize(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+  for (auto _ : state) benchmark::DoNotOptimize(directrefuses(bytes));
+  convert::rgba out;
+  std::string error;
+  if (convert::readimage(bytes, out, error) || !directrefuses(bytes)) state.SkipWithError("the baseline's verdict differs from the converter's");
 }
 BENCHMARK(BM_RefuseHugeImage_Baseline)->Unit(benchmark::kMicrosecond);
 

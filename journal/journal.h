@@ -15,6 +15,7 @@ namespace journal {
 // effect. Called by every front end in place of tintora::main; returns when the program ends.
 // undoable false keeps no journal in memory (the runner on a script without Undo or Redo): nothing
 // can be taken back then.
+// The journal hears the PC only while this runs.
 void run(bool undoable = true);
 
 // Puts the program's globals back as they were before it first ran, for benchmarks that run it

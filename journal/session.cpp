@@ -375,7 +375,12 @@ bool takeback() {
 
 void run(bool undoable) {
   keeping = undoable;
-  pc::listen(ears);
+  // Heard no more once the program has ended, or a front end's exception has ended it: what the PC
+  // does after is no part of the session (a benchmark's run of the program without the journal, say).
+  struct hearing {
+    hearing() { pc::listen(ears); }
+    ~hearing() { pc::unlisten(ears); }
+  } h;
   busy = pc::printerbusy;
   for (;;) {
     while (!through(once)) {

@@ -54,12 +54,10 @@ void sync() {
   wake.notify_one();
 }
 
-std::string statefolder() { return folders::statehome() + "/tintora"; }
-
 }  // namespace
 
 bool open(std::string& error) {
-  folder = statefolder();
+  folder = folders::tintorastate();
   std::string why;
   if (!folders::makefolders(folder, 0700, why)) {
     error = "cannot make the journal folder " + folder + ": " + std::strerror(errno) + "; the session goes on without a journal";
@@ -120,7 +118,7 @@ void finish() {
 }
 
 std::string newest() {
-  const std::string dir = folder.empty() ? statefolder() : folder;
+  const std::string dir = folder.empty() ? folders::tintorastate() : folder;
   std::string found;
   timespec when{};
   DIR* d = opendir(dir.c_str());

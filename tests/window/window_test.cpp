@@ -99,7 +99,12 @@ class Window : public ::testing::Test {
     tmp += "/tintora-window-XXXXXX";
     ASSERT_NE(mkdtemp(tmp.data()), nullptr);
     dir = tmp;
+    // A user who has opened the key card before: the window names Shift+F1 no more.
+    std::filesystem::create_directories(state() + "/tintora");
+    writefile(seen(), "");
   }
+
+  std::string seen() { return state() + "/tintora/key-card-seen"; }
 
   void TearDown() override {
     tintora.kill();
@@ -1485,6 +1490,161 @@ TEST_F(Window, DumpIsAllInThePipeWhileTheWindowWaitsForAKey) {
   EXPECT_TRUE(got == expected) << "the pipe's bytes differ from the dump's";
   leave();
   close(reader);
+}
+
+// The note the window shows, read from the X screen: its text and the cells its frame covers.
+struct shownnote {
+  std::string text;
+  int left = 0, top = 0, right = 0, bottom = 0;  // in cells, the frame included
+};
+
+// The one line of text inside the window's note, framed at the foot of the picture and ending a
+// cell short of its right edge; empty text when there is none.
+shownnote readnote(const shot& s, const geometry& window) {
+  const std::vector<std::string> lines = cells(s, window);
+  shownnote n;
+  const std::string& row = lines[pc::TEXTROWS - 3];
+  const std::size_t right = pc::TEXTCOLS - 2;
+  if (row[right] != '#' || row[right - 1] != ' ') return n;
+  const std::size_t left = row.rfind('#', right - 1);
+  if (left == std::string::npos || row[left + 1] != ' ') return n;
+  n.text = row.substr(left + 2, right - left - 3);
+  n.left = static_cast<int>(left);
+  n.right = static_cast<int>(right);
+  n.top = pc::TEXTROWS - 4;
+  n.bottom = pc::TEXTROWS - 2;
+  return n;
+}
+
+// raw with the note's cells as the X screen shows them, so that compare() holds the rest of the
+// screen against the replay.
+std::vector<std::uint8_t> undernote(std::vector<std::uint8_t> raw, const shot& s, const geometry& window,
+                                    const shownnote& n) {
+  const geometry p = picture(window);
+  for (int y = n.top * 14; y < (n.bottom + 1) * 14; y++)
+    for (int x = n.left * 8; x < (n.right + 1) * 8; x++) {
+      const std::uint32_t got = s.at(p.x + static_cast<int>((x + 0.5) * p.w / pc::SCREENW),
+                                     p.y + static_cast<int>((y + 0.5) * p.h / pc::SCREENH));
+      const auto c = std::find(pc::palette.begin(), pc::palette.end(), got);
+      raw[static_cast<std::size_t>(y) * pc::SCREENW + x] =
+          static_cast<std::uint8_t>(c == pc::palette.end() ? 255 : c - pc::palette.begin());
+    }
+  return raw;
+}
+
+class Notes : public Closing {
+ protected:
+  // Waits for the note to say text over the replay's screen raw, which must show everywhere
+  // else; the screen is kept as shot, as a PNG too when TINTORA_TEST_SHOTS names a folder.
+  void says(const std::string& text, const std::vector<std::uint8_t>& raw, const std::string& keep) {
+    shot s;
+    shownnote n;
+    std::string error;
+    ASSERT_TRUE(xtest::until([&] {
+      if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+      n = readnote(s, place);
+      return n.text == text;
+    }, 20)) << "no note \"" << text << "\"; the last said \"" << n.text << "\"; the foot of the screen:\n"
+            << cells(s, place)[pc::TEXTROWS - 4] << "\n" << cells(s, place)[pc::TEXTROWS - 3];
+    EXPECT_LT(n.right, pc::TEXTCOLS);
+    EXPECT_EQ(compare(s, place, undernote(raw, s, place, n)), "") << "the note changed the screen around it";
+    const char* folder = std::getenv("TINTORA_TEST_SHOTS");
+    if (folder && *folder) {
+      std::vector<std::uint8_t> rgb;
+      for (int Y = place.y; Y < place.y + place.h; Y++)
+        for (int X = place.x; X < place.x + place.w; X++)
+          for (int shift : {16, 8, 0}) rgb.push_back(static_cast<std::uint8_t>(s.at(X, Y) >> shift));
+      EXPECT_TRUE(png::writergb(std::string(folder) + "/" + keep + ".png", rgb.data(), place.w, place.h, error)) << error;
+    }
+  }
+
+  // The note goes in its time, leaving the replay's screen.
+  void goes(const std::vector<std::uint8_t>& raw) {
+    EXPECT_EQ(showing(raw), "") << "the note stayed, or the screen under it was changed";
+  }
+};
+
+// A screenshot and a dump are said in a note at the foot of the picture, what was written and
+// where, over a screen the note leaves as the runner shows it; the note goes a few seconds later
+// and the title still names the picture.
+TEST_F(Notes, SayWhatWasWrittenAndWhere) {
+  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
+  writefile(dir + "/dump.txt", "Space F9 n");
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--dir", dir, "--lpt1", dir + "/expected.prn", "--raw", dir + "/dump.raw", dir + "/dump.txt"},
+                       {}, 60, &out, &errors), 0)
+      << errors;
+  const std::string dumpraw = readfile(dir + "/dump.raw");
+  const long dumped = static_cast<long>(readfile(dir + "/expected.prn").size());
+  ASSERT_GT(dumped, 1000);
+  std::string size = std::to_string(dumped);
+  for (std::size_t at = size.size(); at > 3; at -= 3) size.insert(at - 3, ",");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<key> keys;
+    std::string program;  // the keys the program reads, for the replay
+    std::string says;
+    std::string written;  // the file the note names, in dir, empty for none there
+  };
+  const std::vector<key> dump = {{"space", "Space"}, {"F9", "F9"}, {"n", "n"}};
+  const std::vector<Case> cases = {
+      {"screenshot", {}, {{"space", ""}, {"Right", ""}, {"F12", ""}}, "Space Right", "Saved tintora-001.png", "tintora-001.png"},
+      {"shown", {}, {{"space", ""}, {"shift+F12", ""}}, "Space", "Saved tintora-001-4x3.png", "tintora-001-4x3.png"},
+      {"dump", {}, dump, "", "Printed to lpt1.prn (" + size + " bytes)", "lpt1.prn"},
+      {"device", {"--lpt1", "/dev/null"}, dump, "", "Printed to /dev/null (" + size + " bytes)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.options);
+    press(c.keys);
+    const std::vector<std::uint8_t> want =
+        c.program.empty() ? std::vector<std::uint8_t>(dumpraw.begin(), dumpraw.end()) : replay(c.program);
+    says(c.says, want, std::string("note-") + c.name);
+    if (!c.written.empty()) {
+      EXPECT_TRUE(harness::exists(dir + "/" + c.written));
+    }
+    if (c.written == "lpt1.prn") {
+      EXPECT_TRUE(readfile(dir + "/lpt1.prn") == readfile(dir + "/expected.prn")) << "the dump differs from the runner's";
+    }
+    goes(want);
+    EXPECT_EQ(x.title(window).rfind("new picture (", 0), 0u) << x.title(window);
+    leave();
+    for (const char* f : {"tintora-001.png", "tintora-001-4x3.png", "lpt1.prn"}) std::remove((dir + "/" + f).c_str());
+  }
+}
+
+// Until the key card has been opened once, each start names the key that opens it in a note; once
+// it has been, no start does.
+TEST_F(Notes, NameTheKeyCardUntilItHasBeenOpened) {
+  std::remove(seen().c_str());
+  const std::vector<std::uint8_t> want = replay("Space");
+  for (int start = 0; start < 2; start++) {
+    open();
+    press({{"space", "Space"}});
+    says("Shift+F1: all keys", want, "note-keys");
+    goes(want);
+    if (start == 1) {
+      press({{"shift+F1", ""}});
+      EXPECT_NE(card("Tintora keys"), "");
+      press({{"Escape", ""}});
+      goes(want);
+    }
+    leave();
+  }
+  EXPECT_TRUE(harness::exists(seen()));
+  open();
+  press({{"space", "Space"}});
+  std::string said;
+  EXPECT_TRUE(xtest::until([&] {
+    shot s;
+    std::string error;
+    if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+    if (said.empty()) said = readnote(s, place).text;
+    return compare(s, place, want).empty();
+  }, 20));
+  EXPECT_EQ(said, "") << "the note came again";
+  leave();
 }
 
 TEST(WindowWithoutDisplay, ExitsAtOnceNamingTheReplay) {
