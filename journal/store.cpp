@@ -54,12 +54,10 @@ void sync() {
   wake.notify_one();
 }
 
-std::string statefolder() { return folders::statehome() + "/tintora"; }
-
 }  // namespace
 
 bool open(std::string& error) {
-  folder = statefolder();
+  folder = folders::tintorastate();
   std::string why;
   if (!folders::makefolders(folder, 0700, why)) {
     error = "cannot make the journal folder " + folder + ": " + std::strerror(errno) + "; the session goes on without a journal";
@@ -98,6 +96,16 @@ bool append(const std::string& text, std::string& error) {
   return true;
 }
 
+bool cut(std::size_t size, std::string& error) {
+  if (ownfd < 0) return true;
+  if (ftruncate(ownfd, static_cast<off_t>(size)) != 0 || lseek(ownfd, static_cast<off_t>(size), SEEK_SET) < 0) {
+    error = "cannot cut " + ownpath + " back: " + std::strerror(errno) + "; the session goes on without it";
+    return false;
+  }
+  sync();
+  return true;
+}
+
 void finish() {
   if (ownfd < 0) return;
   {
@@ -110,7 +118,7 @@ void finish() {
 }
 
 std::string newest() {
-  const std::string dir = folder.empty() ? statefolder() : folder;
+  const std::string dir = folder.empty() ? folders::tintorastate() : folder;
   std::string found;
   timespec when{};
   DIR* d = opendir(dir.c_str());

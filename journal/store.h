@@ -17,6 +17,9 @@ bool open(std::string& error);
 // is handed to the system at once and made durable in the background). False with a sentence for the
 // user when it could not be written; the session goes on.
 bool append(const std::string& text, std::string& error);
+// Cuts this session's journal back to its first size bytes, the rest to be written anew (the keys
+// that ended the program, taken back). False with a sentence for the user when it cannot.
+bool cut(std::size_t size, std::string& error);
 // Called at the session's clean end: its journal goes.
 void finish();
 
