@@ -265,9 +265,10 @@ double seconds(const timespec& from) {
 }
 
 // The ten seconds of a printer that takes nothing count from the first ask it refused after the
-// last it answered: the reader of a pipe is looked at on every ask, and what it took is room.
-void note(sink& s, bool ok) {
-  if (ok) {
+// last byte it took: the reader of a pipe is looked at on every ask, and what it took is room. A
+// printer that says it is ready and then refuses the byte is refusing all the same.
+void note(sink& s, bool took) {
+  if (took) {
     s.refusing = false;
   } else if (!s.refusing) {
     s.refusing = true;
@@ -308,7 +309,7 @@ bool sinkready(int printer, const std::string& path) {
   std::string queue;
   const bool now = s.spool || spool::named(path, queue) ? spoolready(s, printer, path) : ready(s, path);
   if (s.where.empty()) s.where = path;
-  note(s, now);
+  if (!now) note(s, false);
   return now;
 }
 

@@ -15,9 +15,10 @@ bool sinktake(int printer, std::uint8_t byte);
 bool sinkfailed(int printer);
 // Whether the sink is open: a pipe that nobody reads is not, a printer switched off.
 bool sinkopen(int printer);
-// Whether the sink has refused every byte and status asked of it for ten seconds, counted on the
-// host's clock from the last time it took one (for a pipe, from the last byte its reader took): the
-// printer then reports a time-out, as a BIOS does that has waited for a printer long enough.
+// Whether the sink has taken nothing for ten seconds while bytes were offered or it was not ready,
+// counted on the host's clock from the first refusal after the last byte it took (for a pipe, the
+// last byte its reader took): the printer then reports a time-out, as a BIOS does that has waited
+// for a printer long enough.
 bool sinkgaveup(int printer);
 // Called whenever the program looks for a key or waits: every sink is handed what it was given.
 void flushsinks();

@@ -20,6 +20,7 @@
 #include "pc/machine.h"
 #include "print/print.h"
 #include "screen/screen.h"
+#include "journal/journal.h"
 #include "loop/loop.h"
 #include "tests/expect.h"
 #include "tests/front.h"
@@ -653,6 +654,7 @@ TEST(Printer, EachPrintoutOpensItsFileAfreshAndSaysWhereItWent) {
   ASSERT_NE(getcwd(here.data(), here.size()), nullptr);
   ASSERT_EQ(chdir(folder.c_str()), 0);
   pc::reset();
+  journal::poweron();  // the program as it starts, whatever a test before left
   pc::lptpath[0] = folder + "/lpt1.prn";
   printouts.clear();
   waits = 0;

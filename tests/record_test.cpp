@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 #include "host/record.h"
+#include "journal/journal.h"
 #include "loop/loop.h"
 #include "pc/machine.h"
 #include "tests/front.h"
@@ -22,6 +23,7 @@ TEST(Recording, ThirtyHoursOnTheTitlePageReplay) {
   const std::string dir = freshdir(), path = dir + "/long.script";
   std::string error;
   pc::reset();
+  journal::poweron();  // the program as it starts, whatever a test before left
   ASSERT_TRUE(record::start(path, "a long title page", error)) << error;
   polled = [] {
     if (pc::clock >= thirty) pc::pushkey(' ');
@@ -84,6 +86,7 @@ TEST(Recording, DumpStoppedByEscReplaysAsItRan) {
   ASSERT_EQ(chdir(dir.c_str()), 0);
   std::string error;
   pc::reset();
+  journal::poweron();
   pc::lptpath[0] = fifo;
   ASSERT_TRUE(record::start(path, "a dump stopped", error)) << error;
   keys({' ', 0, 67, 'n'});  // the title page, F9, no grey

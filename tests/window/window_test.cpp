@@ -1464,48 +1464,6 @@ TEST_F(Window, PrinterThatTakesNothingIsReportedAtOnce) {
   close(reader);
 }
 
-// A pipe read for a while and then no more: the window says "Printer problem" ten seconds (within
-// one) after the reader took its last bytes, however long the window takes to show the screen.
-TEST_F(Window, PrinterGivesUpTenSecondsAfterTheReaderLastTookAByte) {
-  const std::string fifo = dir + "/p.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  fcntl(reader, F_SETPIPE_SZ, 4096);
-  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
-  writefile(dir + "/busy.txt", "Space F9 y");
-  std::string out, errors;
-  ASSERT_EQ(xtest::run({REPLAY, "--printer-busy", "--raw", dir + "/busy.raw", dir + "/busy.txt"}, {}, 60, &out, &errors), 0)
-      << errors;
-  const std::string raw = readfile(dir + "/busy.raw");
-  const std::vector<std::uint8_t> problem(raw.begin(), raw.end());
-  open({"--lpt1", fifo});
-  press({{"space", "Space"}, {"F9", "F9"}, {"y", "y"}});
-  // Three pipefuls, taken as they come; then the reader stops.
-  std::size_t got = 0;
-  auto last = std::chrono::steady_clock::now();
-  ASSERT_TRUE(xtest::until([&] {
-    char b[4096];
-    for (ssize_t n; got < 3 * sizeof b && (n = read(reader, b, sizeof b)) > 0;) {
-      got += static_cast<std::size_t>(n);
-      last = std::chrono::steady_clock::now();
-    }
-    return got >= 3 * sizeof b;
-  }, 30)) << got << " bytes came";
-  std::string difference;
-  ASSERT_TRUE(xtest::until([&] {
-    shot s;
-    if (!x.screenshot(s, difference) || !x.where(window, place)) return false;
-    difference = compare(s, place, problem);
-    return difference.empty();
-  }, 30)) << difference;
-  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
-  EXPECT_GE(waited, 9.0);
-  EXPECT_LE(waited, 11.0);
-  leave();
-  close(reader);
-}
-
 // A dump to a pipe that is read as fast as it fills: the whole dump is in the reader's hands while
 // the window waits for the next key, not only once the program ends.
 TEST_F(Window, DumpIsAllInThePipeWhileTheWindowWaitsForAKey) {
@@ -1735,3 +1693,50 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
 }
 
 }  // namespace
+
+// A pipe read for a while and then no more: the window says "Printer problem" ten seconds (within
+// one) after the reader took its last bytes, however long the window takes to show the screen. The
+// note of where the bytes went may lie over the foot of the picture meanwhile.
+TEST_F(Window, PrinterGivesUpTenSecondsAfterTheReaderLastTookAByte) {
+  const std::string fifo = dir + "/p.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  fcntl(reader, F_SETPIPE_SZ, 4096);
+  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
+  writefile(dir + "/busy.txt", "Space F9 y");
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--printer-busy", "--raw", dir + "/busy.raw", dir + "/busy.txt"}, {}, 60, &out, &errors), 0)
+      << errors;
+  const std::string raw = readfile(dir + "/busy.raw");
+  const std::vector<std::uint8_t> problem(raw.begin(), raw.end());
+  open({"--lpt1", fifo});
+  press({{"space", "Space"}, {"F9", "F9"}, {"y", "y"}});
+  // Three pipefuls, taken as they come; then the reader stops.
+  std::size_t got = 0;
+  auto last = std::chrono::steady_clock::now();
+  ASSERT_TRUE(xtest::until([&] {
+    char b[4096];
+    for (ssize_t n; got < 3 * sizeof b && (n = read(reader, b, sizeof b)) > 0;) {
+      got += static_cast<std::size_t>(n);
+      last = std::chrono::steady_clock::now();
+    }
+    return got >= 3 * sizeof b;
+  }, 30)) << got << " bytes came";
+  // Shown by the time the first screenshot that shows it began.
+  std::string difference;
+  auto shown = std::chrono::steady_clock::now();
+  ASSERT_TRUE(xtest::until([&] {
+    shown = std::chrono::steady_clock::now();
+    shot s;
+    if (!x.screenshot(s, difference) || !x.where(window, place)) return false;
+    const shownnote n = readnote(s, place);
+    difference = compare(s, place, n.text.empty() ? problem : undernote(problem, s, place, n));
+    return difference.empty();
+  }, 20)) << difference;
+  const double waited = std::chrono::duration<double>(shown - last).count();
+  EXPECT_GE(waited, 9.0);
+  EXPECT_LE(waited, 11.0);
+  leave();
+  close(reader);
+}
