@@ -98,17 +98,23 @@ function realfolder(dir) {
     async keep(entries) {
       const problems = [];
       for (const [name, bytes] of entries) {
-        let out = null;
+        let out = null, made = false;
         try {
           if (!bytes) {
             await dir.removeEntry(name).catch((e) => { if (!gone(e)) throw e; });
             continue;
           }
-          out = await (await dir.getFileHandle(name, {create: true})).createWritable();
+          const file = await dir.getFileHandle(name).catch((e) => {
+            if (!gone(e)) throw e;
+            made = true;  // made empty here, and taken away again should the write fail
+            return dir.getFileHandle(name, {create: true});
+          });
+          out = await file.createWritable();
           await out.write(bytes);
           await out.close();
         } catch (e) {
           if (out) await out.abort().catch(() => {});
+          if (made) await dir.removeEntry(name).catch(() => {});
           problems.push([name, e?.name === 'QuotaExceededError' ? 'the disk is full' : e?.message || String(e)]);
         }
       }
@@ -135,13 +141,15 @@ function keep() {
 
 async function keepin(entries) {
   if (!disk.store) return;  // the browser keeps nothing for this page: the files last while it is open
-  if (disk.store.dir && !await allowed(disk.store.dir).catch(() => false)) withdrawn();
+  const fell = disk.store.dir && !await allowed(disk.store.dir).catch(() => false);
+  if (fell) withdrawn();
   const store = disk.store;
   const problems = await store.keep(entries);
   if (problems.length) {
     say(problems.map(([name, why]) => name + ' was not kept in ' + store.what + ' (' + why + ')').join('; ') +
-        (store.dir ? '; the file there is as it was.' : '.'));
+        (!store.dir ? '.' : problems.length > 1 ? '; the files there are as they were.' : '; the file there is as it was.'));
   }
+  if (fell) frombrowser();
   const kept = entries.filter(([name]) => !problems.some(([n]) => n === name));
   for (const [name, bytes] of kept) bytes ? disk.known.add(name) : disk.known.delete(name);
   if (kept.length) disk.channel?.postMessage({dir: store.dir, names: kept.map(([name]) => name)});
@@ -228,6 +236,7 @@ function watch(FS) {
 async function switchto(store, told) {
   await keep();
   const files = await store.all();
+  if (!resting()) say('Tintora takes ' + store.what + ' into use when it next waits for a key.');
   await atrest(() => {
     put(inmemory().map((name) => [name, null]));
     put(files);
@@ -280,7 +289,8 @@ async function usebrowser() {
 }
 
 // The folder in use no longer lets the page write: the files are kept in the browser's storage from
-// here on (this save too), and the files in memory become those kept there once the program is at rest.
+// here on (this save too), and then the files in memory become those kept there (frombrowser), once
+// the program is at rest; the session goes on.
 function withdrawn() {
   const dir = disk.store.dir;
   disk.store = browser;
@@ -288,6 +298,9 @@ function withdrawn() {
   folderstate();
   say('The page may no longer write in the folder ' + dir.name + ' (its permission was withdrawn): the files are ' +
       'kept in the browser\'s storage until it is allowed again.');
+}
+
+function frombrowser() {
   browser.all().then((files) => atrest(() => {
     if (disk.store !== browser) return;
     put(inmemory().filter((name) => !disk.changed.has(name)).map((name) => [name, null]));

@@ -217,7 +217,7 @@ async function changed() {
 }
 
 async function remove(name) {
-  if (!confirm('Remove ' + name + ' from the browser\'s storage?')) return;
+  if (!confirm('Remove ' + name + ' from ' + (disk.store?.what ?? 'the page') + '?')) return;
   tintora.FS.unlink(folder + '/' + name);
   await changed();
   say(name + ' removed.');
