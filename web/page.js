@@ -223,24 +223,6 @@ async function remove(name) {
   say(name + ' removed.');
 }
 
-// A file of the user's goes in under its own name; one of the same name in another case is the one
-// it replaces, as on a DOS disk, where CASTLE.PCS and castle.pcs are one file.
-async function upload(files) {
-  const FS = tintora.FS;
-  const done = [];
-  for (const file of files) {
-    const name = file.name;
-    if (!name || name === '.' || name === '..' || /[\/\0]/.test(name)) continue;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    for (const old of names())
-      if (old !== name && old.toLowerCase() === name.toLowerCase()) FS.unlink(folder + '/' + old);
-    FS.writeFile(folder + '/' + name, bytes);
-    done.push(name);
-  }
-  await changed();
-  say(done.length ? 'Uploaded ' + done.join(', ') + '.' : 'Nothing uploaded.');
-}
-
 function fullscreen() {
   if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
   else $('monitor').requestFullscreen().catch((e) => say('Full screen is not available: ' + e.message));

@@ -15,7 +15,8 @@ test('upload and download round trip', async (t) => {
   const castle = fs.readFileSync(path.join(made.dir, 'castle.pcs'));
   const upload = web.tempdir('upload');
   t.after(() => fs.rmSync(upload, {recursive: true, force: true}));
-  fs.writeFileSync(path.join(upload, 'castle.pcs'), Buffer.from('an old file'));
+  const blank = web.replay('Space F5 "castle" Enter');
+  fs.copyFileSync(path.join(blank.dir, 'castle.pcs'), path.join(upload, 'castle.pcs'));  // an older picture
   fs.writeFileSync(path.join(upload, 'CASTLE.PCS'), castle);
 
   const input = await page.$('#upload');
