@@ -398,6 +398,8 @@ function mount(module) {
   });
 }
 
-document.getElementById('folder').addEventListener('click', () => openfolder());
-document.getElementById('browser').addEventListener('click', () => usebrowser());
-document.getElementById('allow').addEventListener('click', () => { if (disk.waiting) usefolder(disk.waiting); });
+// The buttons hand the keys back to the screen once they are done.
+const after = (done) => done.finally(() => document.getElementById('screen').focus());
+document.getElementById('folder').addEventListener('click', () => after(openfolder()));
+document.getElementById('browser').addEventListener('click', () => after(usebrowser()));
+document.getElementById('allow').addEventListener('click', () => after(disk.waiting ? usefolder(disk.waiting) : Promise.resolve()));

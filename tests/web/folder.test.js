@@ -40,6 +40,7 @@ const keys = 'Enter Right*9 Up*4 Enter "14" Enter Left*3 F3 "2" Enter F5 "castle
              'F7 Enter Enter "stamp" Enter p 1 Enter Enter F9 n';
 
 test('a real folder gets the runner\'s files, is remembered, and keeps the old file when a save fails', async (t) => {
+  if (web.firefox) return t.skip('the File System Access API is Chromium\'s');
   const opened = await web.open(t);
   let page = opened.page;
   await pickwork(page);
@@ -77,6 +78,7 @@ test('a real folder gets the runner\'s files, is remembered, and keeps the old f
 });
 
 test('a folder whose permission is withdrawn: the files go to the browser\'s storage, the session goes on', async (t) => {
+  if (web.firefox) return t.skip('the File System Access API is Chromium\'s');
   const opened = await web.open(t);
   const page = opened.page;
   await pickwork(page);
