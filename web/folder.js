@@ -75,15 +75,39 @@ const browser = {
 // whole (createWritable), so a save that fails or is cut short leaves the old file as it was.
 function realfolder(dir) {
   const gone = (e) => e?.name === 'NotFoundError';
+  const seen = new Map();  // name: the size and time of the file as last read
+  const stamp = (file) => file.size + ' ' + file.lastModified;
   return {
     what: 'the folder ' + dir.name,
     dir,
     async all() {
       const files = [];
+      seen.clear();
       for await (const [name, handle] of dir.entries()) {
         if (handle.kind !== 'file' || !ours(name)) continue;
         const file = await handle.getFile();
-        if (file.size <= biggest) files.push([name, new Uint8Array(await file.arrayBuffer())]);
+        if (file.size > biggest) continue;
+        files.push([name, new Uint8Array(await file.arrayBuffer())]);
+        seen.set(name, stamp(file));
+      }
+      return files;
+    },
+    // What other programs changed in the folder since it was last read: the files whose size or
+    // time changed, and those gone.
+    async news() {
+      const files = [], now = new Set();
+      for await (const [name, handle] of dir.entries()) {
+        if (handle.kind !== 'file' || !ours(name)) continue;
+        const file = await handle.getFile();
+        if (file.size > biggest) continue;
+        now.add(name);
+        if (seen.get(name) === stamp(file)) continue;
+        files.push([name, new Uint8Array(await file.arrayBuffer())]);
+        seen.set(name, stamp(file));
+      }
+      for (const name of [...seen.keys()].filter((n) => !now.has(n))) {
+        seen.delete(name);
+        files.push([name, null]);
       }
       return files;
     },
@@ -174,6 +198,25 @@ async function takein() {
   put(files.filter(([name, bytes]) => bytes !== undefined && !disk.changed.has(name)));
   tintora._web_changed();
   listfiles();
+}
+
+// Coming back to the page, the folder in use is looked at again for what other programs did in it:
+// what changed comes into memory once the program waits, unless the program changed it too.
+async function lookagain() {
+  const store = disk.store;
+  if (!store?.news || document.visibilityState !== 'visible') return;
+  const files = await store.news().catch(() => []);
+  const FS = tintora.FS;
+  const equal = (a, b) => a.length === b.length && a.every((x, i) => x === b[i]);
+  const same = (name, bytes) => bytes && present(name) && equal(FS.readFile(path(name)), bytes);
+  const fresh = files.filter(([name, bytes]) => !same(name, bytes) && (bytes || present(name)));
+  if (!fresh.length) return;
+  atrest(() => {
+    if (store !== disk.store) return;
+    put(fresh.filter(([name]) => !disk.changed.has(name)));
+    tintora._web_changed();
+    listfiles();
+  });
 }
 
 // Puts files into memory as the page's own doing (bytes null: the file goes).
@@ -398,6 +441,8 @@ function mount(module) {
   });
 }
 
+window.addEventListener('focus', () => lookagain());
+document.addEventListener('visibilitychange', () => lookagain());
 // The buttons hand the keys back to the screen once they are done.
 const after = (done) => done.finally(() => document.getElementById('screen').focus());
 document.getElementById('folder').addEventListener('click', () => after(openfolder()));

@@ -61,6 +61,25 @@ test('a real folder gets the runner\'s files, is remembered, and keeps the old f
   t.assert.deepEqual(await listed(page), made);
   t.assert.deepEqual(await page.evaluate(async () => (await browser.all()).map(([name]) => name)), []);
 
+  // What another program puts in the folder, or takes from it, the page sees when it is come back to.
+  const other = fs.readFileSync(path.join(web.replay('Space Enter Left*9 Down*4 Enter "12" Enter F5 "other" Enter').dir, 'other.pcs'));
+  await web.type(page, 'Space');
+  await page.evaluate(async (bytes) => {
+    const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('work');
+    const out = await (await dir.getFileHandle('other.pcs', {create: true})).createWritable();
+    await out.write(new Uint8Array(bytes));
+    await out.close();
+    await dir.removeEntry('stamp.cat');
+    window.dispatchEvent(new Event('focus'));
+  }, [...other]);
+  await page.waitForFunction(() => document.querySelector('#files li[data-name="other.pcs"]') &&
+                                   !document.querySelector('#files li[data-name="stamp.cat"]'));
+  await web.type(page, 'F6 "other" Enter');
+  web.samescreen(await web.canvas(page), web.pngrgb(web.decodepng(web.replay('Space F6 "other" Enter', {'other.pcs': other}).screen)),
+                 'other.pcs loaded from the folder');
+  made.splice(made.indexOf('stamp.cat'), 1, 'other.pcs');
+  made.sort();
+
   // Every write into the folder fails after half its bytes: the old castle.pcs stays whole.
   const old = await bytes(page, 'castle.pcs');
   await page.evaluate(() => {
@@ -70,7 +89,7 @@ test('a real folder gets the runner\'s files, is remembered, and keeps the old f
       throw new DOMException('the disk went away', 'InvalidStateError');
     };
   });
-  await web.type(page, 'Space Enter Right*20 Enter "12" Enter F5 "castle" Enter');
+  await web.type(page, 'Enter Right*20 Enter "12" Enter F5 "castle" Enter');
   t.assert.match(await note(page), /(^|; )castle\.pcs was not kept in the folder work \(the disk went away\)(;.*)?; the files? there (is|are) as (it was|they were)\.$/);
   web.samebytes(await bytes(page, 'castle.pcs'), old, 'castle.pcs after the failed save');
   t.assert.deepEqual((await entries(page)).filter((n) => !made.includes(n)), [], 'nothing half written is left');
