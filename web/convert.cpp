@@ -73,11 +73,13 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* web_made() { return reinterpret_cast<co
 EMSCRIPTEN_KEEPALIVE int web_madesize() { return static_cast<int>(made.size()); }
 
 // Room for size bytes of the page's, kept until the next call for the same room: 0 for a file's
-// bytes, 1 for its name (with a 0 byte after it).
+// bytes, 1 for its name (with a 0 byte after it). Size 0 gives the room's memory back, as an
+// image's colours may take a few hundred megabytes.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* web_room(int which, int size) {
   static std::string rooms[2];
   std::string& room = rooms[which & 1];
-  room.assign(static_cast<std::size_t>(size), '\0');
+  if (size == 0) std::string().swap(room);
+  else room.assign(static_cast<std::size_t>(size), '\0');
   return reinterpret_cast<std::uint8_t*>(room.data());
 }
 

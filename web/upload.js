@@ -10,7 +10,11 @@ const images = /\.(png|jpe?g|jpe|jfif|gif|bmp|webp)$/i;  // what the browser dec
 function withbytes(bytes, call, room = 0) {
   const at = tintora._web_room(room, bytes.length);
   tintora.HEAPU8.set(bytes, at);
-  return call(at);
+  try {
+    return call(at);
+  } finally {
+    tintora._web_room(room, 0);
+  }
 }
 const withname = (name, call) => withbytes(new TextEncoder().encode(name + '\0'), call, 1);
 const answer = (at) => tintora.UTF8ToString(at);
