@@ -14,23 +14,41 @@ const photo = '/usr/share/doc/labelme-examples/examples/bbox_detection/data_anno
 const rule = 'Tintora opens files named with 1 to 8 letters or digits, then .pcs, .cat or .pdf, and tintora.cnf.';
 const listed = (page) => page.$$eval('#files li[data-name]', (items) => items.map((i) => i.dataset.name));
 
-// Drops files ({name, bytes} or {name, zeros: size}) on the screen as a drag from elsewhere would and
-// waits for the page's word on them; returns it, and whether the page kept the browser from the drop.
+// Drags files ({name, bytes} or {name, zeros: size}) from elsewhere and drops them on the screen, as
+// Chromium's input does for a user (Firefox, without its DevTools protocol, gets the page's drop
+// event); waits for the page's word on them and returns it, and whether the page stayed where it was
+// and kept the browser from opening the files in its place.
 // The program is past its title and waits for a key, when the page may put files under it.
 async function drop(page, files) {
-  const kept = await page.evaluate((files) => {
-    const transfer = new DataTransfer();
-    for (const f of files)
-      transfer.items.add(new File([f.zeros ? new Uint8Array(f.zeros) : Uint8Array.from(atob(f.base64), (c) => c.charCodeAt(0))], f.name));
+  const dir = web.tempdir('drop');
+  for (const f of files) fs.writeFileSync(path.join(dir, f.name), f.bytes ?? Buffer.alloc(f.zeros));
+  const at = await page.url();
+  await page.evaluate(() => {
     document.getElementById('note').textContent = '';
-    const over = new DragEvent('dragover', {dataTransfer: transfer, bubbles: true, cancelable: true});
-    const dropped = new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true});
-    document.getElementById('screen').dispatchEvent(over);
-    document.getElementById('screen').dispatchEvent(dropped);
-    return over.defaultPrevented && dropped.defaultPrevented;
-  }, files.map((f) => f.bytes ? {name: f.name, base64: f.bytes.toString('base64')} : f));
+    // Last on the way up: whether the page kept the browser from its own way with the drag.
+    window.prevented = {};
+    for (const type of ['dragover', 'drop']) window.addEventListener(type, (e) => { window.prevented[type] = e.defaultPrevented; }, {once: true});
+  });
+  if (web.firefox) {
+    await page.evaluate((files) => {
+      const transfer = new DataTransfer();
+      for (const f of files) transfer.items.add(new File([Uint8Array.from(atob(f.base64), (c) => c.charCodeAt(0))], f.name));
+      for (const type of ['dragenter', 'dragover', 'drop'])
+        document.getElementById('screen').dispatchEvent(new DragEvent(type, {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, files.map((f) => ({name: f.name, base64: (f.bytes ?? Buffer.alloc(f.zeros)).toString('base64')})));
+  } else {
+    const box = await (await page.$('#screen')).boundingBox();
+    const data = {items: [], files: files.map((f) => path.join(dir, f.name)), dragOperationsMask: 1};
+    const cdp = await page.createCDPSession();
+    for (const type of ['dragEnter', 'dragOver', 'drop'])
+      await cdp.send('Input.dispatchDragEvent', {type, x: box.x + box.width / 2, y: box.y + box.height / 2, data});
+    await cdp.detach();
+  }
   await page.waitForFunction(() => document.getElementById('note').textContent !== '', {timeout: 60000});
-  return {kept, said: await page.$eval('#note', (n) => n.textContent)};
+  fs.rmSync(dir, {recursive: true, force: true});
+  const stayed = page.url() === at && await page.evaluate(() => document.body.dataset.state === 'waiting' &&
+                                                                window.prevented.dragover && window.prevented.drop);
+  return {kept: stayed, said: await page.$eval('#note', (n) => n.textContent)};
 }
 
 // tintora-convert on the bytes under the name, with options: its file, or its message without the
@@ -73,7 +91,6 @@ test('a dropped picture and a dropped photo arrive as files the program opens', 
   const castle = fs.readFileSync(path.join(web.replay('Space Enter Right*9 Up*4 Enter "14" Enter F5 "castle" Enter').dir, 'castle.pcs'));
   const jpeg = fs.readFileSync(photo);
   t.assert.deepEqual(await drop(page, [{name: 'castle.pcs', bytes: castle}]), {kept: true, said: 'Uploaded castle.pcs.'});
-  t.assert.equal(page.url(), (await page.evaluate(() => location.href)), 'the page stayed');
 
   await page.select('#sizing', 'fit');
   await page.select('#dither', 'diffuse');
