@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 #include "journal/again.h"
+#include "journal/ondisk.h"
 #include "journal/rerun.h"
 #include "journal/store.h"
 #include "journal/tape.h"
@@ -48,6 +49,20 @@ std::vector<sink> sinks;       // written besides the store (tests, benchmarks)
 bool stored = false;           // the store holds this session's journal
 std::size_t written = 0;       // tape events written out
 std::size_t markswritten = 0;  // marks written out
+saving followed;               // the picture's saving, as far as the tape has been followed
+bool saidunsaved = false;      // what the last "unsaved" line said
+std::string ondiskbefore;      // the bytes of the last checkpoint written out
+int ondisklines = 0;           // checkpoint lines written out
+int sincedisk = 0;             // checkpoints taken live since the last one written out
+std::size_t hashedat = 0;      // the tape's first hashedat events...
+std::uint64_t hashed = ondisk::SEED;  // ...have this hash
+
+// The tape was cut short and may go on otherwise: what was followed of it no longer holds.
+void retaped() {
+  followed = saving();
+  hashedat = 0;
+  hashed = ondisk::SEED;
+}
 
 void say(const std::string& text) {
   if (trouble) trouble(text);
@@ -91,12 +106,37 @@ std::string unwritten() {
     text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e);
   }
   written = tape.size();
+  // Whether anything would be lost is said as it changes, so the journal's end tells it.
+  const bool lost = journal::unsaved(now, followed);
+  if (lost != saidunsaved) text += text::UNSAVED + std::string(lost ? "1" : "0") + "\n";
+  saidunsaved = lost;
   return text;
 }
 
 void flush() {
   const std::string text = unwritten();
   if (!text.empty()) putall(text);
+}
+
+// Every so many checkpoints (about a second of the program's work) the latest goes to the journal,
+// as its difference from the one before, and on its own every few lines.
+constexpr int ONDISKEVERY = 64, FULLEVERY = 8;
+
+void ondiskcheckpoint() {
+  if ((!stored && sinks.empty()) || ++sincedisk < ONDISKEVERY) return;
+  sincedisk = 0;
+  flush();
+  std::size_t at = 0;
+  std::string bytes = rerun::image(at);
+  if (bytes.empty() || at != now.tape.size()) return;
+  if (hashedat > at) {
+    hashedat = 0;
+    hashed = ondisk::SEED;
+  }
+  for (; hashedat < at; hashedat++) hashed = ondisk::mix(hashed, now.tape[hashedat]);
+  putall(ondisk::line(at, hashed, bytes, ondiskbefore, ondiskbefore.empty() || ondisklines % FULLEVERY == 0));
+  ondisklines++;
+  ondiskbefore = std::move(bytes);
 }
 
 // --- What the PC reports ---------------------------------------------------------------------------
@@ -132,8 +172,10 @@ void heardrest(bool line, bool pending) {
       mark(now, now.marks.empty() ? now.tape.size() : stepbegin, now.tape.size());
       flush();
     }
-    if (plain) rerun::maybecheckpoint(now.tape.size());
+    if (plain && rerun::maybecheckpoint(now.tape.size())) ondiskcheckpoint();
   }
+  // Running again, checkpoints are taken too, so that a session brought back from far undoes quickly.
+  if (keeping && pc::rerunning() && plain) rerun::maybecheckpoint(rerun::position());
   if (!pending) clearat = pc::rerunning() ? rerun::position() : now.tape.size();
   steppedyet = false;
   resting = restedyet = true;
@@ -171,6 +213,8 @@ void start() {
 }
 
 std::string oldname;  // the journal of the session brought back, removed once the new one holds it
+std::size_t oldwhole = 0;  // how much of it was read whole
+bool adoptable = false;    // the new journal can go on from it
 
 }  // namespace
 
@@ -200,6 +244,7 @@ void nomatch(std::size_t at) {
     now.begins.pop_back();
   }
   now.redos.clear();
+  retaped();
   written = std::min(written, at);
   markswritten = std::min(markswritten, now.marks.size());
   say("the journal does not fit the program after key " + std::to_string(keys) + "; the session goes on from there");
@@ -269,6 +314,7 @@ bool undo() {
   if (!keeping || !atrest()) return false;
   flush();
   if (!cutback(now)) return false;
+  retaped();
   rerun::drop(now.tape.size());
   written = now.tape.size();
   markswritten = now.marks.size();
@@ -282,6 +328,7 @@ bool redo() {
   flush();
   const std::size_t cut = now.marks.empty() ? 0 : now.marks.back();
   if (!bringback(now)) return false;
+  retaped();
   rerun::drop(cut);
   written = now.tape.size();
   markswritten = now.marks.size();
@@ -293,14 +340,28 @@ bool redo() {
 void writeto(int fd, const std::string& name) {
   sinks.push_back({fd, name});
   put(sinks.back(), text::heading);
+  ondiskbefore.clear();  // the next checkpoint line stands alone, as the new journal has none before it
 }
 
 bool keep(std::string& error) {
+  ondiskbefore.clear();
+  if (!oldname.empty() && adoptable && store::adopt(oldname, oldwhole, error)) {
+    // The old journal goes on as this session's: nothing of it is written again.
+    stored = true;
+    oldname.clear();
+    written = now.tape.size();
+    markswritten = now.marks.size();
+    tostore(text::UNSAVED + std::string(saidunsaved ? "1" : "0") + "\n" + unwritten());
+    return true;
+  }
   if (!store::open(error)) return false;
   stored = true;
-  // A session brought back starts its new journal with all of the old one.
+  // A session brought back from a journal that could not be gone on with starts its new journal with
+  // all of the old one.
   written = 0;
   markswritten = 0;
+  saidunsaved = false;
+  followed = saving();
   tostore(text::heading + unwritten());
   if (!oldname.empty() && stored) store::remove(oldname);
   oldname.clear();
@@ -312,14 +373,53 @@ void finish() {
   stored = false;
 }
 
+namespace {
+
+// How much of a journal's end is read to find its last "unsaved" line before all of it is read.
+constexpr std::size_t TAIL = std::size_t(1) << 20;
+
+// Whether the journal's end says what would be lost, from its last "unsaved" line: 1 or 0, or -1
+// when it does not tell (no such line, or an undo or redo after it that had not yet been followed
+// by one when the session ended).
+int saidatend(const std::string& tail) {
+  for (std::size_t at = tail.size(); at > 0;) {
+    const std::size_t line = tail.rfind(text::UNSAVED, at - 1);
+    if (line == std::string::npos) return -1;
+    at = line;
+    if (line > 0 && tail[line - 1] != '\n') continue;
+    const std::size_t value = line + std::char_traits<char>::length(text::UNSAVED);
+    if (value + 1 >= tail.size() || tail[value + 1] != '\n' || (tail[value] != '0' && tail[value] != '1')) continue;
+    const std::size_t after = value + 2;
+    for (const char* move : {"Undo\n", "Redo\n"}) {
+      const std::size_t m = tail.find(move, after);
+      if (m != std::string::npos && (m == after || tail[m - 1] == '\n')) return -1;
+    }
+    return tail[value] == '1';
+  }
+  return -1;
+}
+
+}  // namespace
+
 std::string unfinished() {
   const std::string name = store::newest();
   if (name.empty()) return "";
   std::string text, error, problem;
-  session s;
-  if (!store::read(name, text, error)) return "";
-  text::parse(text, s, problem);
-  if (unsaved(s)) return name;
+  std::size_t size = 0;
+  if (!store::tail(name, TAIL, text, size, error)) return "";
+  int lost = saidatend(text);
+  if (lost < 0) {
+    if (!store::read(name, text, error)) {
+      // Too large, or unreadable: kept as it is, and said so, rather than offered or lost.
+      const std::string kept = store::setaside(name);
+      say(error + (kept.empty() ? "" : "; it is kept as " + kept));
+      return "";
+    }
+    session s;
+    text::parse(text, s, problem);
+    lost = unsaved(s);
+  }
+  if (lost) return name;
   store::remove(name);
   return "";
 }
@@ -330,18 +430,64 @@ bool recover(const std::string& name, std::string& problem) {
     problem = error;
     return false;
   }
-  if (!load(text, problem)) return false;
+  if (!load(text, problem, &oldwhole)) return false;
+  // A journal read whole, or cut off in its last line (the window was killed while writing it),
+  // goes on from where it was read; one damaged before is written out anew.
+  adoptable = text.find('\n', oldwhole) == std::string::npos;
   oldname = name;
   return true;
 }
 
 std::string setaside(const std::string& name) { return store::setaside(name); }
 
-bool load(const std::string& t, std::string& problem) {
+namespace {
+
+// The latest checkpoint the journal holds on the session's way, put in place for the run again.
+// One that is damaged or does not belong to the session is said and left out.
+void fromdisk() {
+  std::string before, best;
+  std::size_t bestat = 0;
+  std::uint64_t besttape = 0;
+  int bestline = 0;
+  for (checkpointline& c : now.checkpoints) {
+    std::size_t at = 0;
+    std::uint64_t tape = 0;
+    std::string bytes;
+    if (!ondisk::read(c.text, before, at, tape, bytes)) {
+      say("the journal's checkpoint on line " + std::to_string(c.line) + " is damaged; it is left out");
+      before.clear();
+      continue;
+    }
+    before = bytes;
+    if (at != c.at) {
+      say("the journal's checkpoint on line " + std::to_string(c.line) + " does not match its session; it is left out");
+      continue;
+    }
+    if (c.cut) continue;
+    best = std::move(bytes);
+    bestat = at;
+    besttape = tape;
+    bestline = c.line;
+  }
+  now.checkpoints.clear();
+  if (best.empty()) return;
+  if (ondisk::tapehash(now, bestat) != besttape || !rerun::adopt(bestat, best))
+    say("the journal's checkpoint on line " + std::to_string(bestline) +
+        " does not match its session; the session is brought back without it");
+}
+
+}  // namespace
+
+bool load(const std::string& t, std::string& problem, std::size_t* whole) {
   problem.clear();
   rerun::clear();
-  const bool any = text::parse(t, now, problem);
+  const bool any = text::parse(t, now, problem, whole);
   written = markswritten = 0;
+  retaped();
+  saidunsaved = journal::unsaved(now, followed);
+  if (any) fromdisk();
+  now.checkpoints.clear();
+  now.checkpoints.shrink_to_fit();
   return any;
 }
 
