@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <tuple>
 #include <type_traits>
 #include "pc/frontend.h"
@@ -327,6 +328,19 @@ void poweron() {
 
 void drop(std::size_t cut) {
   while (!checkpoints.empty() && checkpoints.back()->at > cut) checkpoints.pop_back();
+}
+
+std::size_t footprint() {
+  std::set<const void*> seen;
+  std::size_t bytes = 0;
+  for (const auto& c : checkpoints) {
+    bytes += sizeof *c;
+    for (const auto& k : std::get<0>(c->state).chunks)
+      if (seen.insert(k.get()).second) bytes += CHUNK;
+    for (const auto& a : c->aside)
+      if (seen.insert(a.get()).second) bytes += a->size();
+  }
+  return bytes;
 }
 
 void clear() {

@@ -34,6 +34,8 @@ std::string image(std::size_t& at);
 bool adopt(std::size_t at, const std::string& bytes);
 // The program's globals back as they were before it first ran.
 void poweron();
+// The bytes the checkpoints hold, each shared part counted once (benchmarks).
+std::size_t footprint();
 // Checkpoints past tape position cut no longer belong to the session; clear drops them all.
 void drop(std::size_t cut);
 void clear();

@@ -94,10 +94,22 @@ void putall(const std::string& text) {
   tostore(text);
 }
 
+constexpr std::size_t SAYEVERY = 4096;
+
+std::string unsavedline(bool lost) {
+  saidunsaved = lost;
+  return text::UNSAVED + std::string(lost ? "1" : "0") + "\n";
+}
+
 // The text of what has not been written out yet: keys, answers and the marks where steps ended.
 std::string unwritten() {
   std::string text;
   const std::vector<event>& tape = now.tape;
+  if (sinks.empty() && !stored) {  // nowhere to write it
+    written = tape.size();
+    markswritten = now.marks.size();
+    return text;
+  }
   for (std::size_t i = written; i <= tape.size(); i++) {
     for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++)
       text += text::markline(now, markswritten);
@@ -105,11 +117,11 @@ std::string unwritten() {
     const event& e = tape[i];
     text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e);
   }
-  written = tape.size();
-  // Whether anything would be lost is said as it changes, so the journal's end tells it.
+  // Whether anything would be lost is said as it changes, and again every so many events, so the
+  // journal's last stretch tells it.
   const bool lost = journal::unsaved(now, followed);
-  if (lost != saidunsaved) text += text::UNSAVED + std::string(lost ? "1" : "0") + "\n";
-  saidunsaved = lost;
+  if (lost != saidunsaved || tape.size() / SAYEVERY != written / SAYEVERY) text += unsavedline(lost);
+  written = tape.size();
   return text;
 }
 
@@ -118,9 +130,9 @@ void flush() {
   if (!text.empty()) putall(text);
 }
 
-// Every so many checkpoints (about a second of the program's work) the latest goes to the journal,
+// Every so many checkpoints (about a quarter of a second of the program's work) the latest goes to the journal,
 // as its difference from the one before, and on its own every few lines.
-constexpr int ONDISKEVERY = 64, FULLEVERY = 8;
+constexpr int ONDISKEVERY = 16, FULLEVERY = 8;
 
 void ondiskcheckpoint() {
   if ((!stored && sinks.empty()) || ++sincedisk < ONDISKEVERY) return;
@@ -351,7 +363,7 @@ bool keep(std::string& error) {
     oldname.clear();
     written = now.tape.size();
     markswritten = now.marks.size();
-    tostore(text::UNSAVED + std::string(saidunsaved ? "1" : "0") + "\n" + unwritten());
+    tostore(unsavedline(saidunsaved) + unwritten());
     return true;
   }
   if (!store::open(error)) return false;
@@ -375,8 +387,8 @@ void finish() {
 
 namespace {
 
-// How much of a journal's end is read to find its last "unsaved" line before all of it is read.
-constexpr std::size_t TAIL = std::size_t(1) << 20;
+// How much of a journal's end is read first to find its last "unsaved" line.
+constexpr std::size_t TAIL = std::size_t(1) << 16;
 
 // Whether the journal's end says what would be lost, from its last "unsaved" line: 1 or 0, or -1
 // when it does not tell (no such line, or an undo or redo after it that had not yet been followed
@@ -406,8 +418,13 @@ std::string unfinished() {
   if (name.empty()) return "";
   std::string text, error, problem;
   std::size_t size = 0;
-  if (!store::tail(name, TAIL, text, size, error)) return "";
-  int lost = saidatend(text);
+  int lost = -1;
+  // A longer stretch of the end each time (a line of a file's bytes can be long), all of it last.
+  for (std::size_t bytes = TAIL; lost < 0; bytes *= 16) {
+    if (!store::tail(name, bytes, text, size, error)) return "";
+    lost = saidatend(text);
+    if (bytes >= size) break;
+  }
   if (lost < 0) {
     if (!store::read(name, text, error)) {
       // Too large, or unreadable: kept as it is, and said so, rather than offered or lost.
