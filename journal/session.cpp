@@ -501,6 +501,8 @@ bool load(const std::string& t, std::string& problem, std::size_t* whole) {
   const bool any = text::parse(t, now, problem, whole);
   written = markswritten = 0;
   retaped();
+  ondiskbefore.clear();  // the session's checkpoint lines start afresh, the first standing alone
+  ondisklines = sincedisk = 0;
   saidunsaved = journal::unsaved(now, followed);
   if (any) fromdisk();
   now.checkpoints.clear();
