@@ -6,6 +6,7 @@
 // keyboard or waits, so nothing it printed stays behind while it waits for a key. A sink that cannot
 // be opened or written at all reports busy with an I/O error, as an off-line printer does.
 #include "pc/sinks.h"
+#include "pc/listen.h"
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -149,9 +150,11 @@ long give(sink& s, const std::uint8_t* bytes, std::size_t count) {
       unplug(s);
       break;
     }
+    if (done > 0) reportprinted(static_cast<int>(&s - sinks.data()), static_cast<int>(done));
     fail(s);
     return -1;
   }
+  if (done > 0) reportprinted(static_cast<int>(&s - sinks.data()), static_cast<int>(done));
   if (full && !s.blocked) {  // from here on, what the reader takes is counted
     s.blocked = true;
     s.inpipe = 0;

@@ -63,6 +63,7 @@ void retaped() {
   hashedat = 0;
   hashed = ondisk::SEED;
 }
+text::contents inked;          // the bytes of answers written out whole so far
 
 void say(const std::string& text) {
   if (trouble) trouble(text);
@@ -104,7 +105,7 @@ std::string unsavedline(bool lost) {
 // The text of what has not been written out yet: keys, answers and the marks where steps ended.
 std::string unwritten() {
   std::string text;
-  const std::vector<event>& tape = now.tape;
+  const reel& tape = now.tape;
   if (sinks.empty() && !stored) {  // nowhere to write it
     written = tape.size();
     markswritten = now.marks.size();
@@ -115,7 +116,7 @@ std::string unwritten() {
       text += text::markline(now, markswritten);
     if (i == tape.size()) break;
     const event& e = tape[i];
-    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e);
+    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e, inked);
   }
   // Whether anything would be lost is said as it changes, and again every so many events, so the
   // journal's last stretch tells it.
@@ -198,11 +199,27 @@ void heardstep() {
   steppedyet = true;
 }
 
-// A file closed is written out at once: a session that ends right after a save has nothing unsaved.
+// What leaves the program is in the journal before the program goes on, so that a session brought
+// back neither saves nor prints it again: a closed file replaced the old one (a session that ends
+// right after a save has nothing unsaved), and the printer's statuses are written out whenever a
+// sink hands bytes on, so that the statuses written are those of the bytes that left. A sink that
+// hands on a full block does so while taking a byte whose status comes after: handed has that
+// status written out too.
+bool handed = false;
+
 void heardanswer(pc::service s, int result, const std::uint8_t* bytes, int count) {
   if (!keeping || pc::rerunning()) return;
   addanswer(now, s, result, bytes, count, written);
-  if (s == pc::service::close) flush();
+  if (s == pc::service::close || (s == pc::service::print && handed)) {
+    flush();
+    handed = false;
+  }
+}
+
+void heardprinted(int, int) {
+  if (!keeping || pc::rerunning()) return;
+  flush();
+  handed = true;
 }
 
 pc::listener ears = [] {
@@ -212,11 +229,12 @@ pc::listener ears = [] {
   l.rest = heardrest;
   l.step = heardstep;
   l.answer = heardanswer;
+  l.printed = heardprinted;
   return l;
 }();
 
 void start() {
-  half = resting = restedyet = steppedyet = false;
+  half = resting = restedyet = steppedyet = handed = false;
   clearat = stepbegin = 0;
   empties = 0;
   if (keeping) rerun::start(now);
@@ -374,6 +392,7 @@ bool keep(std::string& error) {
   markswritten = 0;
   saidunsaved = false;
   followed = saving();
+  inked = text::contents();
   tostore(text::heading + unwritten());
   if (!oldname.empty() && stored) store::remove(oldname);
   oldname.clear();
@@ -498,6 +517,9 @@ void fromdisk() {
 bool load(const std::string& t, std::string& problem, std::size_t* whole) {
   problem.clear();
   rerun::clear();
+  now = session();
+  release();
+  inked = text::contents();
   const bool any = text::parse(t, now, problem, whole);
   written = markswritten = 0;
   retaped();

@@ -5,35 +5,52 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 #include "pc/listen.h"
 
 namespace journal {
 
+// The bytes an answer carried (a read's bytes, a new file's name), held once for each distinct
+// content however often the program read it: a picture loaded a hundred times is in memory once.
+struct content {
+  std::uint32_t id = 0;  // 0: none
+  const std::uint8_t* data() const;
+  std::size_t size() const;
+  bool empty() const { return size() == 0; }
+};
+// The content of those bytes, found by its hash among those held or held from now on.
+content hold(const std::uint8_t* bytes, std::size_t count);
+// The hash that names a content in a journal's text.
+std::uint64_t hash(const std::uint8_t* bytes, std::size_t count);
+std::uint64_t hash(content c);
+// Every content goes: called when a new session replaces the old and nothing holds any.
+void release();
+
 // One thing the program took in: a key (both codes of an extended key), or one answer of a service.
 struct event {
+  std::uint64_t wait = 0;              // key: program clock passed since the key before
+  int polls = 0;                       // key: kbhit calls that found nothing since the key before
+  int result = 0;                      // answer
+  int repeat = 1;                      // answer: given this many times in a row (printer statuses)
+  content bytes;                       // answer
   bool key = true;
   std::uint8_t n = 0;                  // key: 1 code, or 2 (0 and a scan code)
   std::array<std::uint8_t, 2> codes{};
-  int polls = 0;                       // key: kbhit calls that found nothing since the key before
-  std::uint64_t wait = 0;              // key: program clock passed since the key before
   pc::service s = pc::service::open;   // answer
-  int result = 0;
-  int repeat = 1;                      // answer: given this many times in a row (printer statuses)
-  std::vector<std::uint8_t> bytes;     // answer: a read's bytes, a new file's name
 };
+
+// A tape: a deque, so that a session of millions of events grows without being copied whole.
+using reel = std::deque<event>;
 
 // A step taken back: what the tape held from the end of the step before to the step's own end, and
 // where in that the step began (the keys before it, moves and the like, are no step of their own).
 struct undone {
-  std::vector<event> events;
+  reel events;
   std::size_t begin = 0;
 };
 
-// The steps: step i (from 1) ended at the command loop's rest at tape position marks[i] and began
-// at begins[i], the loop's last rest with no point pending before its first key; marks[0] and
-// begins[0] are the first rest. Undo goes back to where the step began, redo to where it ended.
 // A checkpoint line of a journal read back (journal/ondisk.h), left to the session core to read:
 // its line number, the tape's length there, and its text.
 struct checkpointline {
@@ -43,8 +60,11 @@ struct checkpointline {
   std::string text;
 };
 
+// The steps: step i (from 1) ended at the command loop's rest at tape position marks[i] and began
+// at begins[i], the loop's last rest with no point pending before its first key; marks[0] and
+// begins[0] are the first rest. Undo goes back to where the step began, redo to where it ended.
 struct session {
-  std::vector<event> tape;
+  reel tape;
   std::vector<std::size_t> marks;
   std::vector<std::size_t> begins;
   std::vector<undone> redos;  // the last taken back on top

@@ -2,6 +2,7 @@
 #include "journal/text.h"
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 #include "host/script.h"
 #include "journal/ondisk.h"
@@ -12,15 +13,24 @@ namespace {
 
 constexpr std::array<const char*, 7> servicenames = {"open", "pdef", "create", "read", "write", "close", "print"};
 
-std::string hex(const std::vector<std::uint8_t>& bytes) {
+// Bytes shorter than this are written whole each time: a hash would be longer than they are.
+constexpr std::size_t NAMED = 32;
+
+std::string hex(const std::uint8_t* bytes, std::size_t count) {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
+  out.reserve(count * 2);
+  for (std::size_t i = 0; i < count; i++) {
+    out += digits[bytes[i] >> 4];
+    out += digits[bytes[i] & 15];
   }
   return out;
+}
+
+std::string hex64(std::uint64_t v) {
+  std::uint8_t b[8];
+  for (int i = 0; i < 8; i++) b[i] = static_cast<std::uint8_t>(v >> (56 - 8 * i));
+  return hex(b, 8);
 }
 
 bool hexbytes(const std::string& text, std::vector<std::uint8_t>& out) {
@@ -45,8 +55,12 @@ bool integer(const std::string& text, long lo, long hi, long& value) {
   return *end == 0 && value >= lo && value <= hi;
 }
 
-// One "#= ..." line: an answer or a mark.
-bool answer(const std::string& line, journal::session& s) {
+// The contents a journal being read has held whole so far, by hash.
+using named = std::unordered_map<std::uint64_t, journal::content>;
+
+// One "#= ..." line: an answer or a mark. An answer's bytes are written whole (HEX), whole with
+// their hash (=HASH HEX, the first time), or as the hash of bytes written before (=HASH).
+bool answer(const std::string& line, journal::session& s, named& held) {
   std::vector<std::string> words;
   for (std::size_t i = 3; i < line.size();) {
     const std::size_t j = std::min(line.find(' ', i), line.size());
@@ -77,7 +91,26 @@ bool answer(const std::string& line, journal::session& s) {
     e.repeat = static_cast<int>(v);
     next++;
   }
-  if (next < words.size() && !hexbytes(words[next++], e.bytes)) return false;
+  bool hashed = false;
+  std::uint64_t h = 0;
+  if (next < words.size() && words[next][0] == '=') {
+    std::vector<std::uint8_t> b;
+    if (words[next].size() != 17 || !hexbytes(words[next].substr(1), b)) return false;
+    for (std::uint8_t v : b) h = h << 8 | v;
+    hashed = true;
+    next++;
+  }
+  if (next < words.size()) {
+    std::vector<std::uint8_t> b;
+    if (!hexbytes(words[next++], b)) return false;
+    if (hashed && journal::hash(b.data(), b.size()) != h) return false;  // the bytes are not those it names
+    e.bytes = journal::hold(b.data(), b.size());
+    if (hashed) held[h] = e.bytes;
+  } else if (hashed) {
+    const auto it = held.find(h);
+    if (it == held.end()) return false;
+    e.bytes = it->second;
+  }
   if (next != words.size()) return false;
   if (e.s == pc::service::read && e.result > 0 && e.bytes.size() != static_cast<std::size_t>(e.result)) return false;
   s.tape.push_back(std::move(e));
@@ -146,16 +179,27 @@ std::string keyline(const std::uint8_t* codes, int n, std::uint64_t wait, int po
   return line + script::token(std::vector<std::uint8_t>(codes, codes + n)) + "\n";
 }
 
-std::string answerline(const journal::event& e) {
+std::string answerline(const journal::event& e, contents& written) {
   std::string line = "#= " + std::string(servicenames[static_cast<int>(e.s)]) + " " + std::to_string(e.result);
   if (e.repeat > 1) line += " *" + std::to_string(e.repeat);
-  if (!e.bytes.empty()) line += " " + hex(e.bytes);
+  if (e.bytes.size() >= NAMED) {
+    const std::uint64_t h = journal::hash(e.bytes);
+    const auto it = written.written.find(h);
+    if (it != written.written.end() && it->second == e.bytes.id) return line + " =" + hex64(h) + "\n";
+    // Two contents of one hash: the second is written whole each time, never named.
+    if (it == written.written.end()) {
+      written.written.emplace(h, e.bytes.id);
+      line += " =" + hex64(h);
+    }
+  }
+  if (!e.bytes.empty()) line += " " + hex(e.bytes.data(), e.bytes.size());
   return line + "\n";
 }
 
 bool parse(const std::string& text, journal::session& s, std::string& problem, std::size_t* whole) {
   s = journal::session();
   if (whole) *whole = 0;
+  named held;
   std::uint64_t wait = 0;
   int polls = 0;
   int number = 0;
@@ -173,7 +217,7 @@ bool parse(const std::string& text, journal::session& s, std::string& problem, s
     bool ok = true;
     if (ondisk::ischeckpoint(line)) s.checkpoints.push_back({number, s.tape.size(), false, std::move(line)});
     else if (line.rfind(UNSAVED, 0) != 0)
-      ok = line.rfind("#=", 0) == 0 ? answer(line, s) : line.empty() || line[0] == '#' || keys(line, s, wait, polls);
+      ok = line.rfind("#=", 0) == 0 ? answer(line, s, held) : line.empty() || line[0] == '#' || keys(line, s, wait, polls);
     if (!ok) {
       problem = "line " + std::to_string(number) + " is damaged";
       break;

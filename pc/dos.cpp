@@ -372,7 +372,16 @@ int doswrite(int handle, const std::uint8_t* buffer, int count) {
 
 int dosclose(int handle) {
   int r;
-  if (!given(service::close, r)) return answered(service::close, diskclose(handle));
+  if (!given(service::close, r)) {
+    // A journal that ended between a save's writes and its close gave out this handle: nothing of
+    // the save reached the disk, and the old file stays, so the save fails as a full disk would.
+    if (openfile* f = handlefile(handle, true)) {
+      r = f->writing ? -DOS_WRITEFAULT : 0;
+      *f = openfile();
+      return answered(service::close, r);
+    }
+    return answered(service::close, diskclose(handle));
+  }
   openfile* f = handlefile(handle, true);
   if (f && r == 0) told(*f);
   if (f) *f = openfile();

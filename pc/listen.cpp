@@ -31,7 +31,7 @@ void unlisten(const listener& l) {
     if (listeners[static_cast<std::size_t>(i)] == &l) {
       for (int j = i + 1; j < listening; j++) listeners[static_cast<std::size_t>(j - 1)] = listeners[static_cast<std::size_t>(j)];
       listeners[static_cast<std::size_t>(--listening)] = nullptr;
-          return;
+      return;
     }
 }
 
@@ -57,6 +57,10 @@ void reportanswer(service s, int result, const std::uint8_t* bytes, int count) {
 
 void reportclosed(const char* name, bool written) {
   each([&](const listener& l) { if (l.closed) l.closed(name, written); });
+}
+
+void reportprinted(int printer, int count) {
+  each([&](const listener& l) { if (l.printed) l.printed(printer, count); });
 }
 
 }  // namespace pc

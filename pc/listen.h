@@ -25,6 +25,9 @@ struct listener {
   // A file the program opened by name was closed: written when the program created it and it
   // replaced the old file whole, false when the program read it. A failed save reports nothing.
   void (*closed)(const char* name, bool written) = nullptr;
+  // Printer 0-2's sink on the host took count bytes the program had printed: they have left the
+  // program, into a file, a device or a pipe.
+  void (*printed)(int printer, int count) = nullptr;
 };
 
 // Called by each party once, before the program runs; the listener must outlive the program. At most
@@ -40,6 +43,7 @@ void reportrest(bool line, bool pending);
 void reportstep();
 void reportanswer(service s, int result, const std::uint8_t* bytes, int count);
 void reportclosed(const char* name, bool written);
+void reportprinted(int printer, int count);
 // Display memory writes, for tests and benchmarks that watch the program draw: f hears each write
 // after it is made, until watchmemory(nullptr). One watcher at a time; a program that never calls
 // this has the test compiled out of its hottest path.

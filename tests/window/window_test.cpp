@@ -448,6 +448,113 @@ TEST_F(Window, KilledWindowIsBroughtBackOrKeptAsAScript) {
   }
 }
 
+// Killed at any point of a save or a dump, and brought back: nothing is saved or printed again. After
+// a save the recovery leaves alone a file changed since, and the title names the picture saved;
+// killed between a save's write and its rename, the save is made when the session comes back, once,
+// the old file kept as a backup; killed in a dump to a pipe, the bytes read before and after make one whole dump;
+// killed after a dump, the printer file holds it once.
+TEST_F(Window, KilledAtAnyPointOfASaveOrADumpNothingIsDoneTwice) {
+  const std::vector<key> line = {{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Right", ""},
+                                 {"Return", ""}, {"4", ""}, {"Return", ""}};
+  const std::string drawn = "Space Enter Right Right Right Enter 4 Enter";
+  const std::vector<key> save = {{"F5", ""}, {"c", ""}, {"a", ""}, {"t", ""}, {"Return", ""}};
+  const std::vector<key> dump = {{"F9", ""}, {"n", ""}};
+  const auto bringback = [&](const std::vector<std::string>& options) {
+    if (tintora.running()) tintora.kill();
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20)) << "the killed window stayed";
+    open(options, {}, "Tintora", true);
+    ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+    press({{"Return", ""}});
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() < 2 || !tintora.running(); }, 20)) << err();
+  };
+  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
+  const std::string runner = dir + "/runner";
+  std::filesystem::create_directory(runner);
+  writefile(runner + "/tintora.cnf", "1 epson.pdf ");
+  const std::vector<std::uint8_t> lined = replay(drawn, runner);
+  writefile(dir + "/dump.txt", drawn + " F9 n");
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--dir", runner, "--lpt1", runner + "/dump.prn", dir + "/dump.txt"}, {}, 60, &out, &errors), 0)
+      << errors;
+  const std::string printout = readfile(runner + "/dump.prn");
+  ASSERT_GT(printout.size(), 20000u);
+
+  {
+    SCOPED_TRACE("after a save");
+    open();
+    press(line);
+    press(save);
+    ASSERT_TRUE(xtest::until([&] { return x.title(window).rfind("cat.pcs (", 0) == 0; }, 20)) << x.title(window);
+    press({{"Up", ""}, {"Up", ""}, {"F3", ""}, {"2", ""}, {"Return", ""}});
+    ASSERT_EQ(showing(replay(drawn + " F5 \"cat\" Enter Up Up F3 2 Enter")), "");
+    tintora.kill();
+    writefile(dir + "/cat.pcs", "a newer cat.pcs");
+    bringback({});
+    ASSERT_EQ(showing(replay(drawn + " F5 \"cat\" Enter Up Up F3 2 Enter")), "");
+    EXPECT_EQ(readfile(dir + "/cat.pcs"), "a newer cat.pcs") << "the save was made again";
+    EXPECT_FALSE(harness::exists(dir + "/cat.pcs.bak"));
+    EXPECT_TRUE(xtest::until([&] { return x.title(window).rfind("*cat.pcs (", 0) == 0; }, 20)) << x.title(window);
+    leave();
+    std::filesystem::remove(dir + "/cat.pcs");
+  }
+  {
+    SCOPED_TRACE("between a save's write and its rename");
+    writefile(dir + "/cat.pcs", "the old cat.pcs");
+    open({}, {"LD_PRELOAD=" DIES, "TINTORA_TEST_DIE_AT_RENAME=cat.pcs"});
+    press(line);
+    press(save);
+    ASSERT_TRUE(xtest::until([&] { return !tintora.running(); }, 20)) << "the window was not killed at the rename";
+    bringback({});
+    // None of the save was in the journal: brought back, the session makes it, once.
+    replay(drawn + " F5 \"cat\" Enter", runner);
+    ASSERT_EQ(showing(replay(drawn + " F5 \"cat\" Enter")), "");
+    EXPECT_EQ(harness::bytediff(readfile(runner + "/cat.pcs"), readfile(dir + "/cat.pcs")), "");
+    EXPECT_EQ(readfile(dir + "/cat.pcs.bak"), "the old cat.pcs");
+    EXPECT_TRUE(xtest::until([&] { return x.title(window).rfind("cat.pcs (", 0) == 0; }, 20)) << x.title(window);
+    leave();
+  }
+  {
+    SCOPED_TRACE("in a dump to a pipe");
+    const std::string fifo = dir + "/p.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    std::string got;
+    const auto drain = [&] {
+      char b[65536];
+      for (ssize_t n; (n = read(reader, b, sizeof b)) > 0;) got.append(b, static_cast<std::size_t>(n));
+    };
+    open({"--lpt1", fifo});
+    press(line);
+    press(dump);
+    ASSERT_TRUE(xtest::until([&] { drain(); return got.size() >= 8000; }, 30));
+    tintora.kill();
+    drain();
+    ASSERT_LT(got.size(), printout.size());
+    bringback({"--lpt1", fifo});
+    ASSERT_TRUE(xtest::until([&] { drain(); return got.size() >= printout.size(); }, 30)) << got.size();
+    ASSERT_EQ(showing(lined), "");
+    drain();
+    EXPECT_EQ(got.size(), printout.size());
+    EXPECT_TRUE(got == printout) << "the bytes before and after the kill are not one dump";
+    leave();
+    close(reader);
+  }
+  {
+    SCOPED_TRACE("after a dump");
+    open({"--lpt1", "live.prn"});
+    press(line);
+    press(dump);
+    ASSERT_TRUE(xtest::until([&] { return readfile(dir + "/live.prn").size() >= printout.size(); }, 30));
+    ASSERT_EQ(showing(lined), "");
+    bringback({"--lpt1", "live.prn"});
+    ASSERT_EQ(showing(lined), "");
+    EXPECT_EQ(harness::bytediff(printout, readfile(dir + "/live.prn")), "") << "printed again";
+    leave();
+  }
+}
+
 // The journals in the state folder, by name.
 std::vector<std::string> journals(const std::string& folder, const std::string& prefix = "session-") {
   std::vector<std::string> found;
