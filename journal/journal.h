@@ -71,6 +71,9 @@ void finish();
 // nothing to give back. Its end says which (the rest is read only for a journal whose end does not);
 // one that cannot be read, too large say, is set aside as a script and said through trouble.
 std::string unfinished();
+// What the end of a journal says of it, as unfinished reads it: 1 when the picture had changes not
+// saved, 0 when not, -1 when it does not say (all of the journal must then be read).
+int endsays(const std::string& end);
 // Takes the session of that journal as the one to run: run() brings it back, from its last checkpoint
 // on disk (or power-on) to the state at its last key, and keep() goes on with the old journal as the
 // new one (or, for one damaged before its last line, starts the new journal with what was read of it

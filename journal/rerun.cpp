@@ -62,14 +62,26 @@ struct held<memory> {
     auto* to = reinterpret_cast<std::uint8_t*>(&now);
     for (std::size_t i = 0; i < CHUNKS; i++) std::memcpy(to + i * CHUNK, chunks[i]->data(), CHUNK);
   }
+  // As bytes, plane after plane: a picture's planes each hold long runs, which the four side by
+  // side do not.
+  static constexpr std::size_t PLANES = std::tuple_size_v<memory::value_type>, PLANE = sizeof(memory) / PLANES;
   template <typename F> void bytes(F&& f) const {
-    for (const auto& c : chunks) f(c->data(), CHUNK);
+    std::vector<std::uint8_t> plane(PLANE);
+    for (std::size_t p = 0; p < PLANES; p++) {
+      for (std::size_t i = 0; i < sizeof(memory); i += PLANES) plane[i / PLANES] = (*chunks[i / CHUNK])[i % CHUNK + p];
+      f(plane.data(), PLANE);
+    }
   }
   template <typename F> void fill(F&& f) {
-    for (auto& c : chunks) {
+    std::vector<std::uint8_t> all(sizeof(memory)), plane(PLANE);
+    for (std::size_t p = 0; p < PLANES; p++) {
+      f(plane.data(), PLANE);
+      for (std::size_t i = 0; i < PLANE; i++) all[i * PLANES + p] = plane[i];
+    }
+    for (std::size_t c = 0; c < CHUNKS; c++) {
       auto n = std::make_shared<chunk>();
-      f(n->data(), CHUNK);
-      c = std::move(n);
+      std::memcpy(n->data(), all.data() + c * CHUNK, CHUNK);
+      chunks[c] = std::move(n);
     }
   }
 };

@@ -409,10 +409,12 @@ namespace {
 // How much of a journal's end is read first to find its last "unsaved" line.
 constexpr std::size_t TAIL = std::size_t(1) << 16;
 
+}  // namespace
+
 // Whether the journal's end says what would be lost, from its last "unsaved" line: 1 or 0, or -1
 // when it does not tell (no such line, or an undo or redo after it that had not yet been followed
 // by one when the session ended).
-int saidatend(const std::string& tail) {
+int endsays(const std::string& tail) {
   for (std::size_t at = tail.size(); at > 0;) {
     const std::size_t line = tail.rfind(text::UNSAVED, at - 1);
     if (line == std::string::npos) return -1;
@@ -430,7 +432,6 @@ int saidatend(const std::string& tail) {
   return -1;
 }
 
-}  // namespace
 
 std::string unfinished() {
   const std::string name = store::newest();
@@ -441,7 +442,7 @@ std::string unfinished() {
   // A longer stretch of the end each time (a line of a file's bytes can be long), all of it last.
   for (std::size_t bytes = TAIL; lost < 0; bytes *= 16) {
     if (!store::tail(name, bytes, text, size, error)) return "";
-    lost = saidatend(text);
+    lost = endsays(text);
     if (bytes >= size) break;
   }
   if (lost < 0) {
