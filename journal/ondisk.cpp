@@ -10,33 +10,9 @@ namespace ondisk {
 
 namespace {
 
-constexpr std::uint64_t K1 = 0x87C37B91114253D5ull, K2 = 0x4CF5AD432745937Full;
-
-std::uint64_t step(std::uint64_t h, std::uint64_t w) {
-  w *= K1;
-  w = (w << 31) | (w >> 33);
-  h ^= w * K2;
-  h = (h << 27) | (h >> 37);
-  return h * 5 + 0x52DCE729;
-}
-
-std::uint64_t final(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDull;
-  h ^= h >> 33;
-  return h;
-}
-
-std::uint64_t hashbytes(std::uint64_t h, const std::uint8_t* p, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, p + i, 8);
-    h = step(h, w);
-  }
-  std::uint64_t w = 0;
-  std::memcpy(&w, p + i, n - i);
-  return step(h, w ^ (static_cast<std::uint64_t>(n) << 56));
+// A checkpoint's bytes, by the hash the journal names contents by.
+std::uint64_t hashof(const std::string& bytes) {
+  return journal::hash(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 // Runs: a byte c below 128 comes before c + 1 bytes as they are; 128 to 254 before one byte that
@@ -190,16 +166,21 @@ constexpr std::size_t LARGEST = std::size_t(64) << 20;
 }  // namespace
 
 std::uint64_t mix(std::uint64_t h, const journal::event& e) {
-  std::uint64_t w = static_cast<std::uint64_t>(e.key) | static_cast<std::uint64_t>(e.n) << 8 |
-                    static_cast<std::uint64_t>(e.codes[0]) << 16 | static_cast<std::uint64_t>(e.codes[1]) << 24 |
-                    static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.s)) << 32;
-  h = step(h, w);
-  h = step(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.polls)) |
-                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.result)) << 32);
-  h = step(h, e.wait);
-  h = step(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.repeat)));
-  if (!e.bytes.empty()) h = hashbytes(h, e.bytes.data(), e.bytes.size());
-  return h;
+  // The event's fields after the hash so far, little end first, hashed together: the same on every
+  // machine. A read's bytes count by their own hash.
+  std::array<std::uint8_t, 48> b{};
+  std::size_t at = 0;
+  auto put = [&](std::uint64_t v) {
+    for (int i = 0; i < 8; i++) b[at++] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put(h);
+  put(static_cast<std::uint64_t>(e.key) | static_cast<std::uint64_t>(e.n) << 8 | static_cast<std::uint64_t>(e.codes[0]) << 16 |
+      static_cast<std::uint64_t>(e.codes[1]) << 24 | static_cast<std::uint64_t>(static_cast<std::uint8_t>(e.s)) << 32);
+  put(static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.polls)) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.result)) << 32);
+  put(e.wait);
+  put(static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.repeat)));
+  put(e.bytes.empty() ? 0 : journal::hash(e.bytes));
+  return journal::hash(b.data(), b.size());
 }
 
 std::uint64_t tapehash(const journal::session& s, std::size_t at) {
@@ -210,7 +191,7 @@ std::uint64_t tapehash(const journal::session& s, std::size_t at) {
 
 std::string line(std::size_t at, std::uint64_t tape, const std::string& bytes, const std::string& before, bool full) {
   const bool delta = !full && before.size() == bytes.size();
-  const std::uint64_t h = final(hashbytes(SEED, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  const std::uint64_t h = hashof(bytes);
   return PREFIX + std::to_string(at) + " " + hex(tape) + (delta ? " delta " : " full ") + hex(h) + " " +
          std::to_string(bytes.size()) + " " + base64(pack(delta ? exclusive(bytes, before) : bytes)) + "\n";
 }
@@ -236,7 +217,7 @@ bool read(const std::string& text, const std::string& before, std::size_t& at, s
   std::string packed;
   if (!unbase64(text, i, packed) || !unpack(packed, size, bytes)) return false;
   if (delta) bytes = exclusive(bytes, before);
-  return final(hashbytes(SEED, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) == h;
+  return hashof(bytes) == h;
 }
 
 }  // namespace ondisk

@@ -12,7 +12,7 @@
 
 namespace ondisk {
 
-// The hash of a tape: seeded with the hash of the events before, it takes in one more.
+// The hash of a tape: from the hash of the events before, the hash with one more.
 constexpr std::uint64_t SEED = 0x9E3779B97F4A7C15ull;
 std::uint64_t mix(std::uint64_t h, const journal::event& e);
 // Of the first at events of s.
