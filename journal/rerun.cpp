@@ -284,6 +284,18 @@ struct reader {
     at += n;
     return true;
   }
+  // A flag is 0 or 1: any other byte is no checkpoint's.
+  template <typename T>
+  bool value(T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+      std::uint8_t b = 0;
+      if (!take(&b, 1) || b > 1) return false;
+      v = b != 0;
+      return true;
+    } else {
+      return take(&v, sizeof v);
+    }
+  }
 };
 
 }  // namespace
@@ -312,7 +324,7 @@ bool adopt(std::size_t where, const std::string& bytes) {
   std::apply([&](auto&... part) {
     (part.fill([&](void* p, std::size_t n) { ok = r.take(p, n) && ok; }), ...);
   }, c->state);
-  std::apply([&](auto&... v) { ((ok = r.take(&v, sizeof v) && ok), ...); }, c->program);
+  std::apply([&](auto&... v) { ((ok = r.value(v) && ok), ...); }, c->program);
   std::uint32_t n = 0;
   ok = ok && r.take(&n, sizeof n) && n <= 16;
   for (std::uint32_t i = 0; ok && i < n; i++) {

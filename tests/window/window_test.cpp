@@ -605,6 +605,8 @@ TEST_F(Window, LongSessionIsBroughtBackAndGoesOnInItsJournal) {
   ASSERT_EQ(xtest::run({REPLAY, "--dir", dir, "--journal", old, dir + "/long.script"}, {}, 120, &out, &errors), 0) << errors;
   const std::string journal = readfile(old);
   ASSERT_NE(journal.find("\n#= checkpoint "), std::string::npos) << "the journal holds checkpoints";
+  // Killed while writing a line: the journal goes on from the last whole one.
+  writefile(old, journal + "#= checkpoint 99");
   const auto bringback = [&] {
     open({}, {}, "Tintora", true);
     ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
@@ -617,6 +619,7 @@ TEST_F(Window, LongSessionIsBroughtBackAndGoesOnInItsJournal) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NE(found[0], old) << "the journal goes on under the new session's name";
   EXPECT_EQ(readfile(found[0]).substr(0, journal.size()), journal) << "and goes on from the old one's end";
+  EXPECT_EQ(readfile(found[0]).find("#= checkpoint 99"), std::string::npos) << "without the line cut off";
   press({{"Down", ""}, {"F3", ""}, {"2", ""}, {"Return", ""}});
   const std::vector<std::uint8_t> more = replay(keys + " Down F3 2 Enter");
   ASSERT_EQ(showing(more), "");
@@ -624,7 +627,7 @@ TEST_F(Window, LongSessionIsBroughtBackAndGoesOnInItsJournal) {
   ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20));
   bringback();
   EXPECT_EQ(showing(more), "") << "brought back a second time, with what was done since";
-  EXPECT_EQ(err().find("checkpoint"), std::string::npos) << err();
+  EXPECT_EQ(err().find("damaged"), std::string::npos) << err();
   leave();
   EXPECT_TRUE(journals(state() + "/tintora").empty());
 
