@@ -146,6 +146,15 @@ const checkpoint* resume = nullptr;  // running again: the checkpoint to put in 
 constexpr double SPACING = 0.015;  // seconds
 double worked = 0;                  // thread time at the last checkpoint, or the session's start
 
+double elapsed = 0;                 // the monotonic clock then
+// The thread's time costs a call into the kernel, the monotonic clock none: the thread cannot have
+// worked longer than the clock ran, so the one is read only once the other has run long enough.
+double monotonic() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 double threadtime() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -234,6 +243,7 @@ void start(journal::session& s) {
   given = polled = waiting = 0;
   resume = nullptr;
   worked = threadtime();
+  elapsed = monotonic();
   const bool again = !s.tape.empty();
   for (const auto& c : checkpoints)
     if (again && c->at <= s.tape.size()) resume = c.get();
@@ -251,7 +261,7 @@ bool resting(bool plain) {
 }
 
 bool maybecheckpoint(std::size_t where) {
-  if (resume || threadtime() - worked < SPACING || (!checkpoints.empty() && checkpoints.back()->at >= where)) return false;
+  if (resume || monotonic() - elapsed < SPACING || threadtime() - worked < SPACING || (!checkpoints.empty() && checkpoints.back()->at >= where)) return false;
   auto c = std::make_unique<checkpoint>();
   c->at = where;
   c->number = taken++;
@@ -259,6 +269,7 @@ bool maybecheckpoint(std::size_t where) {
   checkpoints.push_back(std::move(c));
   thin();
   worked = threadtime();
+  elapsed = monotonic();
   return true;
 }
 
