@@ -51,6 +51,7 @@ std::size_t written = 0;       // tape events written out
 std::size_t markswritten = 0;  // marks written out
 saving followed;               // the picture's saving, as far as the tape has been followed
 bool saidunsaved = false;      // what the last "unsaved" line said
+bool sayagain = false;         // an undo or redo came after it: it is said again
 std::string ondiskbefore;      // the bytes of the last checkpoint written out
 int ondisklines = 0;           // checkpoint lines written out
 int sincedisk = 0;             // checkpoints taken live since the last one written out
@@ -99,6 +100,7 @@ constexpr std::size_t SAYEVERY = 4096;
 
 std::string unsavedline(bool lost) {
   saidunsaved = lost;
+  sayagain = false;
   return text::UNSAVED + std::string(lost ? "1" : "0") + "\n";
 }
 
@@ -121,7 +123,7 @@ std::string unwritten() {
   // Whether anything would be lost is said as it changes, and again every so many events, so the
   // journal's last stretch tells it.
   const bool lost = journal::unsaved(now, followed);
-  if (lost != saidunsaved || tape.size() / SAYEVERY != written / SAYEVERY) text += unsavedline(lost);
+  if (lost != saidunsaved || sayagain || tape.size() / SAYEVERY != written / SAYEVERY) text += unsavedline(lost);
   written = tape.size();
   return text;
 }
@@ -349,6 +351,7 @@ bool undo() {
   written = now.tape.size();
   markswritten = now.marks.size();
   putall("Undo\n");
+  sayagain = true;
   turned = 1;
   throw again();
 }
@@ -363,6 +366,7 @@ bool redo() {
   written = now.tape.size();
   markswritten = now.marks.size();
   putall("Redo\n");
+  sayagain = true;
   turned = 2;
   throw again();
 }

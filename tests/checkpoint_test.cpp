@@ -27,7 +27,12 @@ using screen = std::array<std::uint8_t, pc::SCREENW * pc::SCREENH>;
 // The keys of a session, 0 before a scan code; handed over one at a time as the program asks.
 std::vector<int> given;
 std::size_t next = 0;
+bool undoatend = false;  // the last step is taken back once the keys are used up
 void give() {
+  if (next >= given.size() && undoatend) {
+    undoatend = false;
+    journal::undo();  // runs the program again, which waits here once more
+  }
   if (next >= given.size()) return;
   if (given[next] == 0) pc::pushkey(static_cast<std::uint8_t>(given[next++]));
   pc::pushkey(static_cast<std::uint8_t>(given[next++]));
@@ -89,8 +94,9 @@ void runtoend() {
 }
 
 // The session of these keys, live with its journal: the journal's text and the screen at the end.
-std::string live(const std::vector<int>& keys, screen& end) {
+std::string live(const std::vector<int>& keys, screen& end, bool undo = false) {
   machine();
+  undoatend = undo;
   if (ftruncate(sink, 0) != 0 || lseek(sink, 0, SEEK_SET) != 0) ADD_FAILURE() << "the journal file";
   std::string problem;
   journal::load("", problem);
@@ -247,7 +253,11 @@ TEST(Checkpoint, WhetherToAskIsReadFromTheJournalsEnd) {
   const std::vector<int> line = {' ', '\r', 0, pc::SCAN_RIGHT, 0, pc::SCAN_RIGHT, '\r', '4', '\r'};
   std::vector<int> saved = line;
   saved.insert(saved.end(), {0, pc::SCAN_F5, 'p', '\r', 0, pc::SCAN_UP});
-  const std::string unsavedtext = live(line, s), savedtext = live(saved, s);
+  const std::string unsavedtext = live(line, s), savedtext = live(saved, s), undonetext = live(line, s, true);
+  EXPECT_EQ(journal::endsays(unsavedtext), 1);
+  EXPECT_EQ(journal::endsays(savedtext), 0);
+  EXPECT_EQ(journal::endsays(undonetext), 0) << "an undo is followed by what it left: " << undonetext;
+  EXPECT_EQ(journal::endsays(unsavedtext + "Undo\n"), -1) << "killed before that is said";
   const std::string state = harness::freshdir();
   setenv("XDG_STATE_HOME", state.c_str(), 1);
   const std::string folder = state + "/tintora", name = folder + "/session-20270101-000000-1.journal";
@@ -258,6 +268,7 @@ TEST(Checkpoint, WhetherToAskIsReadFromTheJournalsEnd) {
   } cases[] = {
       {"a step not saved", unsavedtext, true},
       {"saved after its step", savedtext, false},
+      {"its step taken back", undonetext, false},
       // Its end says unsaved, but the undo after it took the step back: all of it is read.
       {"the step taken back after the end says so", unsavedtext + "Undo\n", false},
       {"a journal from before those lines", "Space\n#= mark\nEnter Right Enter 4 Enter\n#= mark\nUp\n", true},
