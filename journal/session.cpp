@@ -91,7 +91,11 @@ void tostore(const std::string& text) {
   }
 }
 
+std::size_t journalbytes = 0;  // written out in this session
+std::size_t ondiskbytes = 0;   // of that, checkpoint lines
+
 void putall(const std::string& text) {
+  journalbytes += text.size();
   for (sink& k : sinks) put(k, text);
   tostore(text);
 }
@@ -133,12 +137,17 @@ void flush() {
   if (!text.empty()) putall(text);
 }
 
-// Every so many checkpoints (about a quarter of a second of the program's work) the latest goes to the journal,
-// as its difference from the one before, and on its own every few lines.
-constexpr int ONDISKEVERY = 16, FULLEVERY = 8;
+// Every so many checkpoints (about a quarter of a second of the program's work) the latest goes to
+// the journal, as its difference from the one before, and on its own every few lines; less often
+// while checkpoints past the first megabyte would be more than a fifth of the journal (a picture of
+// noise changing), but at least every two seconds or so of work, so that bringing the session back
+// runs again no longer than that.
+constexpr int ONDISKEVERY = 16, ONDISKATLEAST = 128, FULLEVERY = 16;
+constexpr std::size_t ONDISKFREE = std::size_t(1) << 20;  // checkpoint bytes no journal need save on
 
 void ondiskcheckpoint() {
   if ((!stored && sinks.empty()) || ++sincedisk < ONDISKEVERY) return;
+  if (ondiskbytes > ONDISKFREE && ondiskbytes > journalbytes / 5 && sincedisk < ONDISKATLEAST) return;
   sincedisk = 0;
   flush();
   std::size_t at = 0;
@@ -149,7 +158,9 @@ void ondiskcheckpoint() {
     hashed = ondisk::SEED;
   }
   for (; hashedat < at; hashedat++) hashed = ondisk::mix(hashed, now.tape[hashedat]);
-  putall(ondisk::line(at, hashed, bytes, ondiskbefore, ondiskbefore.empty() || ondisklines % FULLEVERY == 0));
+  const std::string line = ondisk::line(at, hashed, bytes, ondiskbefore, ondiskbefore.empty() || ondisklines % FULLEVERY == 0);
+  putall(line);
+  ondiskbytes += line.size();
   ondisklines++;
   ondiskbefore = std::move(bytes);
 }
