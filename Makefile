@@ -1,4 +1,5 @@
 # Tintora: "make run" builds and opens the window, "make test" builds and runs every test,
+# "make deb" builds the Debian package build/tintora_VERSION_ARCH.deb,
 # "make web" builds the page for a web browser and "make web-serve" serves it on this machine.
 # Both first install any missing Debian packages (when run as root; otherwise they say what is missing).
 
@@ -15,12 +16,15 @@ PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev l
             desktop-file-utils shared-mime-info \
             clang libclang-rt-14-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader libcairo2-dev poppler-utils \
             labelme-examples valgrind
+# The Debian package (make deb) and its test: the tools that build and check it, and what the test
+# uses of the installed files.
+PACKAGES += dpkg-dev lintian appstream libglib2.0-bin file man-db
 # The web build and its browser tests.
 PACKAGES += emscripten chromium
 # Emscripten's compiler finds its JavaScript modules in Debian's Node.js folder.
 EMENV    := NODE_PATH=/usr/share/nodejs
 
-.PHONY: setup configure build run test bench fuzz install clean web web-serve
+.PHONY: setup configure build run test bench fuzz install deb clean web web-serve
 
 setup:
 	@missing=""; for p in $(PACKAGES); do \
@@ -88,6 +92,9 @@ fuzz: setup
 
 install: build
 	cmake --install $(BUILD)
+
+deb: build
+	cmake --build $(BUILD) --target deb
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(FUZZ) $(WEB)

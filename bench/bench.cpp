@@ -3,7 +3,7 @@
 // one read or write, a formula a pixel), so the cost of the registers and of the per-pixel,
 // per-field design shows as a ratio. A baseline whose output (planes, file, printer bytes or
 // pixels) differs from the routine's reports an error.
-#include <benchmark/benchmark.h>
+#include "bench/main.h"
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -34,7 +35,10 @@ void fe_wait() {
 }
 void fe_poll() {}
 void fe_delay(int) {}
-void fe_idle(int) {}
+// A dump's wait for a busy printer passes in real time, as in the window: a pipe whose reader falls
+// behind is given the time to catch up, not ten seconds of the program's clock in no time at all,
+// which would end the dump short.
+void fe_idle(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 }  // namespace pc
 
 namespace {
@@ -74,26 +78,19 @@ void everypixel(int color) {
     for (int x = 0; x < 640; x++) setbit(x, y, color);
 }
 
-// The screen pixels a routine wrote, in order, taken from the display memory writes it made.
-std::vector<std::pair<int, int>> written;
-void watch(std::uint16_t offset, std::uint8_t value) {
-  if (value != 0xFF) return;
-  const std::uint8_t mask = pc::gcreg[pc::GC_BITMASK];
-  for (int b = 0; b < 8; b++)
-    if (mask == (0x80 >> b)) written.push_back({(offset % 80) * 8 + b, offset / 80});
-}
+// The display memory as it stands, to check that a baseline left what the routine left.
+using planes = std::vector<std::array<std::uint8_t, 4>>;
+planes snapshot() { return planes(pc::vram.begin(), pc::vram.end()); }
 
-std::vector<std::pair<int, int>> pixelsof(void (*routine)()) {
-  graphics();
-  written.clear();
-  pc::watchmemory(watch);
-  routine();
-  pc::watchmemory(nullptr);
-  return written;
-}
+// A plane point straight into the planes: x + 319 across, and 93 screen rows to 128 plane rows
+// down from row 175 (for the points drawn here the product stays inside 16 bits, as it must).
+inline void planeplot(int x, int y, int color) { setbit(x + 319, 175 - (y * 93 >> 7), color); }
+inline int planeread(int x, int y) { return getbit(x + 319, 175 - (y * 93 >> 7)); }
 
-void plotall(const std::vector<std::pair<int, int>>& points, int color) {
-  for (const auto& p : points) setbit(p.first, p.second, color);
+// A picture with something in every record: all 16 colours in stripes (black ones leave no record).
+void stripes() {
+  for (int y = 0; y < 350; y++)
+    for (int x = 0; x < 640; x++) setbit(x, y, (x / 8 + y) % 15 + 1);
 }
 
 // A folder of its own for each set of file figures, holding `others` other files, as a folder that
@@ -178,74 +175,122 @@ BENCHMARK(BM_RunnerTwoKeys_Baseline)->Unit(benchmark::kMillisecond)->Iterations(
 
 // --- crosshair and the pixel routines ---------------------------------------------------------
 
-void BM_CrosshairMove(benchmark::State& state) {
+// The crosshair moved right and left by the program, or by its baseline; then each from the start
+// for a few moves, which must leave the same planes.
+void crosshairstart() {
   graphics();
+  stripes();
   tintora::row = 0;
   tintora::column = 0;
   tintora::t = 1;
   tintora::crosshair();
-  int k = 0;
-  for (auto _ : state) tintora::move(++k & 1 ? tintora::K_RIGHT : tintora::K_LEFT);
 }
-BENCHMARK(BM_CrosshairMove);
 
-void BM_CrosshairMove_Baseline(benchmark::State& state) {
-  graphics();
+// The crosshair's 20 points on the plane, arms of five points left and below and four right and
+// above, straight into the planes: the colours under them kept, put back, and the arms drawn in
+// red over green, light green or cyan, else in green.
+struct directcross {
   std::array<int, 20> saved{};
-  int x = 319, k = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < 10; i++) setbit(x - 5 + i, 175, saved[i]);
-    for (int i = 0; i < 10; i++) setbit(x, 175 - 5 + i, saved[10 + i]);
-    x += ++k & 1 ? 1 : -1;
-    for (int i = 0; i < 10; i++) saved[i] = getbit(x - 5 + i, 175);
-    for (int i = 0; i < 10; i++) saved[10 + i] = getbit(x, 175 - 5 + i);
-    for (int i = 0; i < 10; i++) setbit(x - 5 + i, 175, 2);
-    for (int i = 0; i < 10; i++) setbit(x, 175 - 5 + i, 2);
-    benchmark::DoNotOptimize(saved);
+  int x = 0;
+  static int px(int k, int x) { return k < 10 ? x - 5 + k : x; }
+  static int py(int k) { return k < 10 ? 0 : k - 15; }
+  void put() {
+    for (int k = 0; k < 20; k++) saved[static_cast<std::size_t>(k)] = planeread(px(k, x), py(k));
+    const int under = planeread(x, 0);
+    const int colour = under == 2 || under == 3 || under == 10 || under == 11 ? 4 : 2;
+    for (int k = 0; k < 20; k++) planeplot(px(k, x), py(k), colour);
   }
+  void move(int by) {
+    for (int k = 0; k < 20; k++) planeplot(px(k, x), py(k), saved[static_cast<std::size_t>(k)]);
+    x += by;
+    put();
+  }
+};
+
+void crosshairbench(benchmark::State& state, bool direct) {
+  crosshairstart();
+  directcross d;
+  if (direct) {
+    tintora::restorex(tintora::row, tintora::column);
+    d.put();
+  }
+  int k = 0;
+  for (auto _ : state) {
+    if (direct)
+      d.move(++k & 1 ? 1 : -1);
+    else
+      tintora::move(++k & 1 ? tintora::K_RIGHT : tintora::K_LEFT);
+  }
+  crosshairstart();
+  for (int i = 0; i < 7; i++) tintora::move(i & 1 ? tintora::K_LEFT : tintora::K_RIGHT);
+  const planes want = snapshot();
+  crosshairstart();
+  tintora::restorex(tintora::row, tintora::column);
+  directcross e;
+  e.put();
+  for (int i = 0; i < 7; i++) e.move(i & 1 ? -1 : 1);
+  if (snapshot() != want) state.SkipWithError("the baseline's crosshair differs from the program's");
 }
+
+void BM_CrosshairMove(benchmark::State& state) { crosshairbench(state, false); }
+BENCHMARK(BM_CrosshairMove);
+void BM_CrosshairMove_Baseline(benchmark::State& state) { crosshairbench(state, true); }
 BENCHMARK(BM_CrosshairMove_Baseline);
 
-void BM_QuickreadScreen(benchmark::State& state) {
-  graphics();
-  for (auto _ : state) {
-    int sum = 0;
-    for (tintora::i16 y = 0; y < 350; y++)
-      for (tintora::i16 x = 0; x < 640; x++) sum += tintora::quickread(x, y);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * 224000);
-}
-BENCHMARK(BM_QuickreadScreen)->Unit(benchmark::kMillisecond);
+// The instruction counts of make bench (bench/instructions.sh) run the passes below once each
+// under callgrind with this set: the check after the timing, a pass of both ways, is left out there.
+bool counting() { return std::getenv("TINTORA_BENCH_COUNTING") != nullptr; }
 
-void BM_QuickreadScreen_Baseline(benchmark::State& state) {
-  graphics();
-  for (auto _ : state) {
-    int sum = 0;
-    for (int y = 0; y < 350; y++)
-      for (int x = 0; x < 640; x++) sum += getbit(x, y);
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * 224000);
+// Every pixel of the screen read by the program's routine, or straight from the planes.
+[[gnu::noinline]] int readpass(bool plain) {
+  int sum = 0;
+  for (int y = 0; y < 350; y++)
+    for (int x = 0; x < 640; x++)
+      sum += plain ? getbit(x, y) : tintora::quickread(static_cast<tintora::i16>(x), static_cast<tintora::i16>(y));
+  return sum;
 }
+
+// Every pixel of the screen written by the program's routine, or straight into the planes.
+[[gnu::noinline]] void plotpass(bool plain) {
+  for (int y = 0; y < 350; y++)
+    for (int x = 0; x < 640; x++)
+      if (plain)
+        setbit(x, y, x & 15);
+      else
+        tintora::quickplot(static_cast<tintora::i16>(x), static_cast<tintora::i16>(y), static_cast<tintora::i16>(x & 15));
+}
+
+// Reads of a striped screen: the sums of both ways must agree.
+void readbench(benchmark::State& state, bool direct) {
+  graphics();
+  stripes();
+  for (auto _ : state) benchmark::DoNotOptimize(readpass(direct));
+  state.SetItemsProcessed(state.iterations() * 224000);
+  if (!counting() && readpass(true) != readpass(false)) state.SkipWithError("the baseline's sum differs from the routine's");
+}
+
+void BM_QuickreadScreen(benchmark::State& state) { readbench(state, false); }
+BENCHMARK(BM_QuickreadScreen)->Unit(benchmark::kMillisecond);
+void BM_QuickreadScreen_Baseline(benchmark::State& state) { readbench(state, true); }
 BENCHMARK(BM_QuickreadScreen_Baseline)->Unit(benchmark::kMillisecond);
 
-void BM_QuickplotScreen(benchmark::State& state) {
+// Writes: a pass of each way on a cleared screen must leave the same planes.
+void plotbench(benchmark::State& state, bool direct) {
   graphics();
-  for (auto _ : state)
-    for (tintora::i16 y = 0; y < 350; y++)
-      for (tintora::i16 x = 0; x < 640; x++) tintora::quickplot(x, y, static_cast<tintora::i16>(x & 15));
+  for (auto _ : state) plotpass(direct);
   state.SetItemsProcessed(state.iterations() * 224000);
+  if (counting()) return;
+  graphics();
+  plotpass(false);
+  const planes want = snapshot();
+  graphics();
+  plotpass(true);
+  if (snapshot() != want) state.SkipWithError("the baseline's planes differ from the routine's");
 }
-BENCHMARK(BM_QuickplotScreen)->Unit(benchmark::kMillisecond);
 
-void BM_QuickplotScreen_Baseline(benchmark::State& state) {
-  graphics();
-  for (auto _ : state)
-    for (int y = 0; y < 350; y++)
-      for (int x = 0; x < 640; x++) setbit(x, y, x & 15);
-  state.SetItemsProcessed(state.iterations() * 224000);
-}
+void BM_QuickplotScreen(benchmark::State& state) { plotbench(state, false); }
+BENCHMARK(BM_QuickplotScreen)->Unit(benchmark::kMillisecond);
+void BM_QuickplotScreen_Baseline(benchmark::State& state) { plotbench(state, true); }
 BENCHMARK(BM_QuickplotScreen_Baseline)->Unit(benchmark::kMillisecond);
 
 // --- lines, circles, fill ----------------------------------------------------------------------
@@ -253,37 +298,89 @@ BENCHMARK(BM_QuickplotScreen_Baseline)->Unit(benchmark::kMillisecond);
 void longline() { tintora::drawline(-315, -215, 315, 220, 14); }
 void bigcircle() { tintora::drawoval(0, 0, 204, 12); }
 
-void BM_DrawlineAcross(benchmark::State& state) {
-  graphics();
-  for (auto _ : state) longline();
+
+
+// The line routine's own walk, in plain ints, each point plotted into the planes.
+void directline(int x1, int y1, int x2, int y2, int color) {
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int sdx = (dx > 0) - (dx < 0), sdy = (dy > 0) - (dy < 0);
+  const int dxabs = std::abs(dx), dyabs = std::abs(dy);
+  int px = x1, py = y1, acc = 0;
+  if (dxabs >= dyabs) {
+    for (int i = 0; i < dxabs; i++, px += sdx) {
+      acc += dyabs;
+      if (acc >= dxabs) {
+        acc -= dxabs;
+        py += sdy;
+      }
+      planeplot(px, py, color);
+    }
+  } else {
+    for (int i = 0; i <= dyabs; i++, py += sdy) {
+      acc += dxabs;
+      if (acc >= dyabs) {
+        acc -= dyabs;
+        px += sdx;
+      }
+      planeplot(px, py, color);
+    }
+  }
 }
+
+// The circle routine's midpoint walk over both halves of each quadrant, in 64-bit sums, each
+// point plotted into the planes four times over.
+void directcircle(int cx, int cy, int b, int color) {
+  const std::int64_t s = static_cast<std::int64_t>(b) * b;
+  std::int64_t row = b, col = 0;
+  auto four = [&] {
+    planeplot(static_cast<int>(cx + col), static_cast<int>(cy + row), color);
+    planeplot(static_cast<int>(cx + col), static_cast<int>(cy - row), color);
+    planeplot(static_cast<int>(cx - col), static_cast<int>(cy + row), color);
+    planeplot(static_cast<int>(cx - col), static_cast<int>(cy - row), color);
+  };
+  std::int64_t d = 2 * s * (row - 1) * row + s + (1 - s) * 2 * s;
+  while (row * s > col * s) {
+    four();
+    if (d >= 0) d -= 4 * s * --row;
+    d += 2 * s * (2 * col + 3);
+    col++;
+  }
+  d = 2 * s * (col + 1) * col + 2 * s * (row * (row - 2) + 1) + (1 - 2 * s) * s;
+  while (row != -1) {
+    four();
+    if (d <= 0) d += 4 * s * ++col;
+    row--;
+    d += 2 * s * (3 - 2 * row);
+  }
+}
+
+void directlongline() { directline(-315, -215, 315, 220, 14); }
+void directbigcircle() { directcircle(0, 0, 204, 12); }
+
+// A routine, or its baseline, drawn over and over on one screen; then both once on an empty screen,
+// where they must leave the same planes.
+void drawbench(benchmark::State& state, void (*routine)(), void (*baseline)(), bool direct) {
+  graphics();
+  for (auto _ : state) (direct ? baseline : routine)();
+  graphics();
+  routine();
+  const planes want = snapshot();
+  graphics();
+  baseline();
+  if (snapshot() != want) state.SkipWithError("the baseline's pixels differ from the routine's");
+}
+
+void BM_DrawlineAcross(benchmark::State& state) { drawbench(state, longline, directlongline, false); }
 BENCHMARK(BM_DrawlineAcross)->Unit(benchmark::kMicrosecond);
-
-void BM_DrawlineAcross_Baseline(benchmark::State& state) {
-  const auto points = pixelsof(longline);
-  for (auto _ : state) plotall(points, 14);
-}
+void BM_DrawlineAcross_Baseline(benchmark::State& state) { drawbench(state, longline, directlongline, true); }
 BENCHMARK(BM_DrawlineAcross_Baseline)->Unit(benchmark::kMicrosecond);
-
-void BM_DrawovalRadius204(benchmark::State& state) {
-  graphics();
-  for (auto _ : state) bigcircle();
-}
+void BM_DrawovalRadius204(benchmark::State& state) { drawbench(state, bigcircle, directbigcircle, false); }
 BENCHMARK(BM_DrawovalRadius204)->Unit(benchmark::kMicrosecond);
-
-void BM_DrawovalRadius204_Baseline(benchmark::State& state) {
-  const auto points = pixelsof(bigcircle);
-  for (auto _ : state) plotall(points, 12);
-}
+void BM_DrawovalRadius204_Baseline(benchmark::State& state) { drawbench(state, bigcircle, directbigcircle, true); }
 BENCHMARK(BM_DrawovalRadius204_Baseline)->Unit(benchmark::kMicrosecond);
-
-// The display memory as it stands, to check that a baseline left what the routine left.
-using planes = std::vector<std::array<std::uint8_t, 4>>;
-planes snapshot() { return planes(pc::vram.begin(), pc::vram.end()); }
 
 // The fill's own algorithm on the plane bytes: the same boundary scans through the same pixel reads,
 // each row painted straight into the planes.
-int planeread(int x, int y) { return getbit(tintora::screenx(static_cast<tintora::i16>(x)), tintora::screeny(static_cast<tintora::i16>(y))); }
 
 void directfill(int x, int y, int color) {
   const int back = planeread(x, y);
@@ -398,11 +495,6 @@ std::vector<std::uint8_t> directpicture() {
   return out;
 }
 
-// A picture with something in every record: all 16 colours in stripes (black ones leave no record).
-void stripes() {
-  for (int y = 0; y < 350; y++)
-    for (int x = 0; x < 640; x++) setbit(x, y, (x / 8 + y) % 15 + 1);
-}
 
 void BM_SaveFullPicture(benchmark::State& state) {
   workdir();
@@ -764,11 +856,17 @@ struct drainedpipe {
   int fd[2] = {-1, -1};
   std::thread reader;
   std::size_t got = 0;
-  drainedpipe() {
+  std::size_t keep = 0;             // of them in first
+  std::vector<std::uint8_t> first;  // the first bytes read
+  explicit drainedpipe(std::size_t kept = 0) : keep(kept) {
     if (pipe(fd) != 0) std::abort();
     reader = std::thread([this] {
       std::vector<char> b(65536);
-      for (ssize_t n; (n = read(fd[0], b.data(), b.size())) > 0;) got += static_cast<std::size_t>(n);
+      for (ssize_t n; (n = read(fd[0], b.data(), b.size())) > 0;) {
+        const std::size_t more = std::min(static_cast<std::size_t>(n), keep - first.size());
+        first.insert(first.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(more));
+        got += static_cast<std::size_t>(n);
+      }
     });
   }
   ~drainedpipe() {
@@ -778,16 +876,29 @@ struct drainedpipe {
   }
 };
 
+constexpr std::size_t greydump = 257536;  // the bytes of one grey dump of dumpscreen()
+
 void BM_GreyDumpToPipe(benchmark::State& state) {
   dumpscreen();
   printerset();
-  drainedpipe p;
-  pc::lptpath[0] = "/proc/self/fd/" + std::to_string(p.fd[1]);
-  for (auto _ : state) {
-    tintora::printclr();
-    pc::flushprinters();
+  const std::vector<std::uint8_t> want = directdump(true);
+  std::size_t got = 0;
+  std::vector<std::uint8_t> first;
+  {
+    drainedpipe p(greydump);
+    pc::lptpath[0] = "/proc/self/fd/" + std::to_string(p.fd[1]);
+    for (auto _ : state) {
+      tintora::printclr();
+      pc::flushprinters();
+    }
+    pc::closeprinters();
+    close(p.fd[1]);
+    p.fd[1] = -1;
+    p.reader.join();
+    got = p.got;
+    first = p.first;
   }
-  pc::closeprinters();
+  if (got != state.iterations() * greydump || first != want) state.SkipWithError("the pipe's bytes differ from the baseline's dump");
 }
 BENCHMARK(BM_GreyDumpToPipe)->Unit(benchmark::kMillisecond);
 
@@ -810,11 +921,11 @@ void BM_GreyDumpToPipe_Baseline(benchmark::State& state) {
     close(p.fd[1]);
     p.fd[1] = -1;
     p.reader.join();
-    if (p.got != sent || size != 257536) state.SkipWithError("the pipe did not take the whole grey dump");
+    if (p.got != sent || size != greydump) state.SkipWithError("the pipe did not take the whole grey dump");
   }
 }
 BENCHMARK(BM_GreyDumpToPipe_Baseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TINTORA_BENCHMARK_MAIN()

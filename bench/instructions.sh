@@ -12,14 +12,18 @@ count() {
     "--benchmark_filter=^$1\$" --benchmark_min_time=0 2>&1 >/dev/null | sed -n 's/.*I *refs: *//p' | tr -d ,
 }
 
-for routine in quickplot:setpixel:BM_QuickplotScreen quickread:getpixel:BM_QuickreadScreen; do
+# Each: the routine, the function it calls for a pixel, the benchmark, and its pass over the screen.
+export TINTORA_BENCH_COUNTING=1
+for routine in quickplot:setpixel:BM_QuickplotScreen:plotpass quickread:getpixel:BM_QuickreadScreen:readpass; do
   name=${routine%%:*}
   rest=${routine#*:}
   inner=${rest%%:*}
-  bm=${rest#*:}
+  rest=${rest#*:}
+  bm=${rest%%:*}
+  passfn=${rest#*:}
   call=$(count "$bm" "*::$inner(*")
-  pass=$(count "$bm" "*$bm(*")
-  base=$(count "${bm}_Baseline" "*${bm}_Baseline(*")
+  pass=$(count "$bm" "*$passfn(*")
+  base=$(count "${bm}_Baseline" "*$passfn(*")
   awk -v n="$name" -v f="$inner" -v c="$call" -v p="$pass" -v b="$base" -v px="$pixels" 'BEGIN {
     each = c > 0 ? sprintf("%.1f instructions a %s", c / px, f) : sprintf("%s inlined into the pass", f)
     printf "%s: %s, %.1f a pixel of the pass; baseline %.1f a pixel; ratio %.2f\n", n, each, p / px, b / px, p / b }'

@@ -4,7 +4,7 @@
 // the long session of bench/bigsession.h, the peak memory of the runner with Undo and of a session
 // kept for undo, the time to decide whether to ask about a journal left behind and to bring it
 // back, each beside the same work done without checkpoints or by reading the whole journal.
-#include <benchmark/benchmark.h>
+#include "bench/main.h"
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -41,6 +41,12 @@ std::size_t next = 0;
 enum class then { stop, undo, timed, redo };
 then atend = then::stop;  // what the front end does when the keys are used up
 double undone = 0;        // seconds from the undo to the program's next key wait
+std::size_t laststep = 0; // the keys before the session's last step: where its undo goes back to
+
+// The display memory as it stands: what each figure and its baseline must agree on.
+using planes = std::vector<std::array<std::uint8_t, 4>>;
+planes screen() { return planes(pc::vram.begin(), pc::vram.end()); }
+planes undonescreen;  // at the program's key wait after the undo
 
 double seconds() {
   timespec ts{};
@@ -70,6 +76,7 @@ void session() {
   const std::array<std::uint8_t, 4> moves = {pc::SCAN_UP, pc::SCAN_DOWN, pc::SCAN_LEFT, pc::SCAN_RIGHT};
   for (int step = 0; step < 1000; step++) {
     for (int m = 0; m < 94; m++) ext(moves[random() % 4]);
+    laststep = keys.size();
     const std::string colour = std::to_string(1 + random() % 15);
     if (step % 10 == 0) {
       ext(pc::SCAN_F6);
@@ -179,6 +186,19 @@ void record() {
   recorded = true;
 }
 
+// The session from power-on without a journal, up to its key n, where it waits for the next.
+planes plainrun(std::size_t n) {
+  session();
+  keys.resize(n);
+  machine();
+  atend = then::stop;
+  try {
+    tintora::main();
+  } catch (const ended&) {
+  }
+  return screen();
+}
+
 void BM_UndoLastStepOf100000Keys(benchmark::State& state) {
   record();
   for (auto _ : state) {
@@ -196,26 +216,17 @@ void BM_UndoLastStepOf100000Keys(benchmark::State& state) {
     }
   }
   state.counters["steps"] = static_cast<double>(journal::steps());
+  const planes after = undonescreen;
+  if (after != plainrun(laststep)) state.SkipWithError("the undo's screen differs from the session run up to its last step");
 }
 BENCHMARK(BM_UndoLastStepOf100000Keys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The whole session from power-on without a journal.
-void plain(benchmark::State& state) {
-  session();
-  for (auto _ : state) {
-    machine();
-    atend = then::stop;
-    try {
-      journal::run(false);  // the program alone, with no journal kept
-    } catch (const ended&) {
-    }
-  }
-  state.counters["per_key"] =
-      benchmark::Counter(static_cast<double>(keys.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+// The baseline: the session from power-on up to its last step, as a run again without checkpoints
+// would go, to the screen the undo leaves.
+void BM_UndoLastStepOf100000Keys_Baseline(benchmark::State& state) {
+  for (auto _ : state) plainrun(laststep);
+  state.counters["keys"] = static_cast<double>(laststep);
 }
-
-// The baseline: the whole session from power-on, as a run again without checkpoints would go.
-void BM_UndoLastStepOf100000Keys_Baseline(benchmark::State& state) { plain(state); }
 BENCHMARK(BM_UndoLastStepOf100000Keys_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The journal's cost per key: the session live with the journal keeping it and writing it to a
@@ -223,8 +234,13 @@ BENCHMARK(BM_UndoLastStepOf100000Keys_Baseline)->Unit(benchmark::kMillisecond)->
 // difference, divided by the keys, is what the journal adds to each key.
 void BM_SessionWithJournalFile(benchmark::State& state) {
   session();
-  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  journal::writeto(fd, "/dev/null");
+  // The journal writes to each file it is given for the rest of the process, so one file for every
+  // repetition: a repetition that added its own would write the session once more than the last.
+  static const bool once = [] {
+    journal::writeto(::open("/dev/null", O_WRONLY | O_CLOEXEC), "/dev/null");
+    return true;
+  }();
+  benchmark::DoNotOptimize(once);
   for (auto _ : state) {
     machine();
     std::string problem;
@@ -237,12 +253,21 @@ void BM_SessionWithJournalFile(benchmark::State& state) {
   }
   state.counters["keys"] = static_cast<double>(keys.size());
   state.counters["per_key"] = benchmark::Counter(static_cast<double>(keys.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  const planes journalled = screen();
+  if (journalled != plainrun(keys.size())) state.SkipWithError("the session's screen differs from its run without a journal");
 }
 // The machine is shared: the least of several runs is the one least disturbed.
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 BENCHMARK(BM_SessionWithJournalFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ComputeStatistics("min", least);
 
-void BM_SessionWithJournalFile_Baseline(benchmark::State& state) { plain(state); }
+// The baseline: the same session without a journal, the program alone.
+void BM_SessionWithJournalFile_Baseline(benchmark::State& state) {
+  session();
+  const std::size_t all = keys.size();
+  for (auto _ : state) plainrun(all);
+  state.counters["per_key"] =
+      benchmark::Counter(static_cast<double>(all), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
 BENCHMARK(BM_SessionWithJournalFile_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ComputeStatistics("min", least);
 
 
@@ -520,6 +545,7 @@ void fe_wait() {
       throw ended();
     case then::timed:
       undone = seconds() - undone;
+      undonescreen = screen();
       throw ended();
     case then::redo:
       atend = then::stop;
@@ -536,4 +562,4 @@ void fe_idle(int) {}
 
 }  // namespace pc
 
-BENCHMARK_MAIN();
+TINTORA_BENCHMARK_MAIN()

@@ -82,21 +82,6 @@ int bayer(int x, int y) {
   return v;
 }
 
-// The threshold spans one step of the palette's channel levels 00, 55, AA, FF.
-constexpr float SPREAD = 1.0f / 3.0f;
-
-image ordered(const rgbimage& in) {
-  image out = blank(in.w, in.h);
-  for (int y = 0; y < in.h; y++)
-    for (int x = 0; x < in.w; x++) {
-      const float t = ((static_cast<float>(bayer(x, y)) + 0.5f) / 64.0f - 0.5f) * SPREAD;
-      const float* c = in.at(x, y);
-      const float v[3] = {c[0] + t, c[1] + t, c[2] + t};
-      out.at(x, y) = static_cast<std::uint8_t>(nearestsrgb(v));
-    }
-  return out;
-}
-
 // The nearest palette colour by plain distance in sRGB, the space the error is carried in.
 int nearestrgb(const float* v) {
   const palettes& p = pal();
@@ -105,6 +90,33 @@ int nearestrgb(const float* v) {
     for (int c = 0; c < 3; c++) d += (v[c] - p.srgb[i][c]) * (v[c] - p.srgb[i][c]);
     return d;
   });
+}
+
+// Each pixel a mix of palette colours, of the colours nearest it by the rule diffuse follows (plain
+// distance in sRGB, the error carried in sRGB values): sixteen choices, each the nearest to the
+// colour plus the error the choices before it left, so that together they average the colour and
+// keep its hue. Ordered by lightness, the Bayer threshold of the pixel picks one of them: a flat
+// area comes out as a fine fixed pattern of the colours that mix to it.
+constexpr int MIX = 16;
+
+image ordered(const rgbimage& in) {
+  const palettes& p = pal();
+  image out = blank(in.w, in.h);
+  std::array<int, MIX> mix{};
+  for (int y = 0; y < in.h; y++)
+    for (int x = 0; x < in.w; x++) {
+      const float* c = in.at(x, y);
+      float error[3] = {0, 0, 0};
+      for (int& k : mix) {
+        float v[3];
+        for (int i = 0; i < 3; i++) v[i] = std::clamp(c[i] + error[i], -0.5f, 1.5f);
+        k = nearestrgb(v);
+        for (int i = 0; i < 3; i++) error[i] += c[i] - p.srgb[k][i];
+      }
+      std::sort(mix.begin(), mix.end(), [&](int a, int b) { return p.cie[a].l < p.cie[b].l || (p.cie[a].l == p.cie[b].l && a < b); });
+      out.at(x, y) = static_cast<std::uint8_t>(mix[static_cast<std::size_t>(bayer(x, y) * MIX / 64)]);
+    }
+  return out;
 }
 
 // The error is carried, and the colour chosen, in sRGB values: of the spaces tried (linear light,

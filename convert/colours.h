@@ -22,7 +22,7 @@ struct rgbimage {
 rgbimage blankrgb(int w, int h);
 
 // none: each pixel its nearest colour, so that an image in the 16 colours maps exactly.
-// ordered: an 8 x 8 Bayer threshold added before the nearest colour is taken.
+// ordered: each pixel one of a mix of the colours nearest it, picked by an 8 x 8 Bayer threshold.
 // diffuse: Floyd-Steinberg error diffusion, rows in serpentine order.
 enum class dither { none, ordered, diffuse };
 

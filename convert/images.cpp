@@ -125,10 +125,12 @@ bool headersize(const std::string& b, const std::string& name, long long& w, lon
   }
   if (name == "BMP" && b.size() >= 26) {
     const bool old = le32(b, 14) == 12;
-    w = old ? le16(b, 18) : static_cast<std::int32_t>(le32(b, 18));
-    h = old ? le16(b, 20) : static_cast<std::int32_t>(le32(b, 22));
+    // Signed in the newer headers (kept signed here, not made unsigned by the older header's field);
+    // a negative height has the rows from the top down.
+    w = old ? static_cast<long long>(le16(b, 18)) : static_cast<std::int32_t>(le32(b, 18));
+    h = old ? static_cast<long long>(le16(b, 20)) : static_cast<std::int32_t>(le32(b, 22));
     w = w < 0 ? -w : w;
-    h = h < 0 ? -h : h;  // rows from the top
+    h = h < 0 ? -h : h;
     return true;
   }
   if (name == "WebP" && b.size() >= 30) {

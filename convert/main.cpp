@@ -52,17 +52,36 @@ void checkname(const std::string& path) {
     warn(path, "Tintora loads files only by a name of 1 to 8 letters and digits before ." + extension(path));
 }
 
-int topng(const std::string& in, names::kind k, const std::string& out, bool shown) {
+// Reads a picture or block file into i; a file of neither name (which a thumbnailer may be given,
+// the file types knowing them by their first bytes too) is whichever of the two it reads as, a
+// block first: a block's records never meet a picture's end record, nor a picture's a block's.
+bool readfile(const std::string& bytes, names::kind k, convert::image& i, std::string& error) {
+  if (k == names::picture || k == names::block) {
+    const bool ok = k == names::picture ? convert::readpicture(bytes, i, error) : convert::readblock(bytes, i, error);
+    if (!ok) error = std::string(k == names::picture ? "not a complete picture file: " : "not a complete block file: ") + error;
+    return ok;
+  }
+  std::string asblock, aspicture;
+  if (convert::readblock(bytes, i, asblock) || convert::readpicture(bytes, i, aspicture)) return true;
+  error = "neither a complete block file (" + asblock + ") nor a complete picture file (" + aspicture + ")";
+  return false;
+}
+
+// A picture or block to PNG: its colour indexes (how = 0), the picture as the monitor showed it
+// (how = -1) or a thumbnail of the picture or block, as shown, within how x how pixels.
+int topng(const std::string& in, names::kind k, const std::string& out, int how) {
   std::string bytes, error;
   if (!readbytes(in, bytes, error)) return fail(in, error);
   convert::image i;
-  if (k == names::picture ? !convert::readpicture(bytes, i, error) : !convert::readblock(bytes, i, error))
-    return fail(in, std::string(k == names::picture ? "not a complete picture file: " : "not a complete block file: ") +
-                        error);
-  const bool ok = shown ? display::write(out, i.index.data(), error)
-                        : png::writeindexed(out, i.index.data(), i.w, i.h, error);
+  if (!readfile(bytes, k, i, error)) return fail(in, error);
+  const bool ok = how < 0   ? display::write(out, i.index.data(), error)
+                  : how > 0 ? display::thumbnail(out, i.index.data(), i.w, i.h, how, error)
+                            : png::writeindexed(out, i.index.data(), i.w, i.h, error);
   return ok ? 0 : fail(out, error);
 }
+
+// Thumbnails as large as file managers ask for (1024 at most) and twice that.
+constexpr int THUMBMAX = 2048;
 
 int fromimage(const std::string& in, names::kind k, const std::string& out, const convert::choices& c) {
   std::string bytes, error;
@@ -98,7 +117,8 @@ int main(int argc, char** argv) {
        {"crop", "", "map the image pixel for pixel (top left of a picture, centre of a block)"},
        {"dither", "METHOD", "none (the default), ordered or diffuse"},
        {"half", "N", "make a block of half-size N (default 98, which pastes all round the centre)"},
-       {"display", "", "write a picture as the 4:3 monitor showed it, 1280 x 960"}},
+       {"display", "", "write a picture as the 4:3 monitor showed it, 1280 x 960"},
+       {"thumbnail", "SIZE", "write a picture or block as shown, SIZE pixels on its longer side, as PNG"}},
       2};
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
   const std::string& in = o.args[0];
@@ -106,6 +126,15 @@ int main(int argc, char** argv) {
   const names::kind from = names::kindof(in);
   const names::kind into = names::kindof(out);
   const std::string to = extension(out);
+  // A thumbnailer names its output as it likes; it is a PNG all the same.
+  if (o.has("thumbnail")) {
+    const std::string n = o.value("thumbnail");
+    if (n.empty() || n.size() > 4 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1 ||
+        std::stoi(n) > THUMBMAX)
+      return usage("--thumbnail " + n + ": expected a size of 1 to " + std::to_string(THUMBMAX));
+    if (o.values.size() > 1) return usage("--thumbnail takes no other option");
+    return topng(in, from, out, std::stoi(n));
+  }
   if (into == names::other && to != "png")
     return fail(out, "unknown extension: expected .pcs, .cat or .png");
 
@@ -140,5 +169,5 @@ int main(int argc, char** argv) {
                         : "--fit, --crop, --dither and --half are for an image made into a picture or block");
   if (o.has("half") && into != names::block) return usage("--half is for a block (.cat)");
   if (o.has("display") && from != names::picture) return usage("--display is for a picture (.pcs)");
-  return making ? fromimage(in, into, out, c) : topng(in, from, out, o.has("display"));
+  return making ? fromimage(in, into, out, c) : topng(in, from, out, o.has("display") ? -1 : 0);
 }

@@ -26,6 +26,8 @@ std::string base(const char* variable, const std::string& fallback) {
 
 std::string statehome() { return base("XDG_STATE_HOME", "/.local/state"); }
 
+std::string tintorastate() { return statehome() + "/tintora"; }
+
 std::string pictures() {
   if (const char* d = std::getenv("XDG_PICTURES_DIR"); d && *d) return d;
   std::ifstream dirs(base("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs");

@@ -9,6 +9,8 @@ namespace folders {
 // $XDG_STATE_HOME when it is an absolute path, else ~/.local/state (./.local/state with no $HOME):
 // where a program keeps what it leaves for its next run, such as the journal.
 std::string statehome();
+// statehome()/tintora: Tintora's own, for its journals and what the window remembers between runs.
+std::string tintorastate();
 
 // $XDG_PICTURES_DIR, else its line in user-dirs.dirs under $XDG_CONFIG_HOME (when absolute, else
 // ~/.config), else ~/Pictures.

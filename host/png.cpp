@@ -22,7 +22,7 @@ void onwarning(png_structp, png_const_charp) {}
 // comes in, which libpng packs to the fewest bits the palette needs; or, with no palette (count 0),
 // three bytes a pixel of r, g, b.
 bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours, int count,
-            resolution r, std::string& error) {
+            resolution r, bool fast, std::string& error) {
   png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onerror, onwarning);
   if (!p) return false;
   png_infop info = png_create_info_struct(p);
@@ -49,6 +49,7 @@ bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, const std::u
   const std::size_t stride = static_cast<std::size_t>(w) * (count ? 1 : 3);
   for (int y = 0; y < h; y++)
     rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * stride);
+  if (fast) png_set_compression_level(p, 1);
   png_set_rows(p, info, rows.data());
   png_write_png(p, info, depth < 8 ? PNG_TRANSFORM_PACKING : PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&p, &info);
@@ -57,20 +58,29 @@ bool encode(std::FILE* f, const std::uint8_t* pixels, int w, int h, const std::u
 
 }  // namespace
 
-bool writepalette(const std::string& path, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours,
-                  int count, resolution r, std::string& error) {
+namespace {
+
+bool writeany(const std::string& path, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours,
+              int count, resolution r, bool fast, std::string& error) {
   return outfile::write(
       path,
       [&](std::FILE* f, std::string& why) {
-        if (encode(f, pixels, w, h, colours, count, r, why)) return true;
+        if (encode(f, pixels, w, h, colours, count, r, fast, why)) return true;
         if (why.empty()) why = "cannot write PNG";
         return false;
       },
       error);
 }
 
-bool writergb(const std::string& path, const std::uint8_t* rgb, int w, int h, std::string& error) {
-  return writepalette(path, rgb, w, h, nullptr, 0, {}, error);
+}  // namespace
+
+bool writepalette(const std::string& path, const std::uint8_t* pixels, int w, int h, const std::uint32_t* colours,
+                  int count, resolution r, std::string& error) {
+  return writeany(path, pixels, w, h, colours, count, r, false, error);
+}
+
+bool writergb(const std::string& path, const std::uint8_t* rgb, int w, int h, std::string& error, bool fast) {
+  return writeany(path, rgb, w, h, nullptr, 0, {}, fast, error);
 }
 
 bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error) {

@@ -24,7 +24,8 @@ bool writepalette(const std::string& path, const std::uint8_t* pixels, int w, in
 bool writeindexed(const std::string& path, const std::uint8_t* pixels, int w, int h, std::string& error);
 
 // Writes w x h pixels of three bytes each, r, g, b, with square pixels (no pHYs chunk), the same way.
-bool writergb(const std::string& path, const std::uint8_t* rgb, int w, int h, std::string& error);
+// Fast compresses least, for files remade often and kept only in a cache (thumbnails).
+bool writergb(const std::string& path, const std::uint8_t* rgb, int w, int h, std::string& error, bool fast = false);
 
 // Reads any PNG (palette, grey, RGB, with or without alpha, any depth) as 8-bit RGBA.
 bool readrgba(const std::string& path, std::vector<std::uint8_t>& rgba, int& w, int& h, std::string& error);

@@ -3,7 +3,8 @@
 // before it, and polls:N, where N kbhit calls found no key before it (a printer dump polls between its
 // bands with the clock standing still), hand every key to the keyboard call that read it live. Keys
 // the program reads again while a session runs again on its journal are not new, and not written;
-// the Undo or Redo that started the run again is.
+// the Undo or Redo that started the run again is. The keys that ended the program, when the front end
+// takes that end back, go from the file again.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -23,6 +24,16 @@ std::string where;        // the file's name, for messages
 bool half = false;        // the 0 of an extended key has been read, its scan code not yet
 std::uint64_t last = 0;   // program clock at the previous key
 int empties = 0;          // kbhit calls since the previous key that found none
+std::size_t bytes = 0;    // written so far
+
+// As it was before the first key read live since the program's last rest, for taking back an end.
+struct before {
+  bool live = false;
+  std::size_t bytes = 0;
+  std::uint64_t last = 0;
+  int empties = 0;
+} firstkey;
+bool fresh = false;  // no key read since the last rest
 
 // One write per key: whatever ends the session, the file holds every key read before it, whole. A
 // file that stops taking them is said once, and the session goes on.
@@ -40,10 +51,15 @@ void put(const std::string& line) {
     }
     done += static_cast<std::size_t>(n);
   }
+  bytes += done;
 }
 
 void heardkey(std::uint8_t code) {
   if (pc::rerunning()) return;
+  if (fresh) {
+    fresh = false;
+    firstkey = {true, bytes, last, empties};
+  }
   if (code == 0 && !half) {
     half = true;
     return;
@@ -67,16 +83,42 @@ void turned(bool redo) {
   put(redo ? "Redo\n" : "Undo\n");
 }
 
+// The run again that takes an end back passes that rest again, and must not forget the key after it.
+void heardrest(bool, bool) {
+  fresh = true;
+  if (!pc::rerunning()) firstkey.live = false;
+}
+
+// The program's end was taken back: the file as it was before the keys that ended it. A file that
+// cannot be cut (a pipe) stops there, as it would replay to that end.
+void back() {
+  if (out < 0 || !firstkey.live) return;
+  const off_t at = static_cast<off_t>(firstkey.bytes);
+  if (ftruncate(out, at) != 0 || lseek(out, at, SEEK_SET) < 0) {
+    const std::string why = std::strerror(errno);
+    ::close(out);
+    out = -1;
+    if (trouble) trouble("cannot take the keys that ended the program back out of " + where + ": " + why + "; the recording stops there");
+    return;
+  }
+  bytes = firstkey.bytes;
+  last = firstkey.last;
+  empties = firstkey.empties;
+  half = false;
+}
+
 const pc::listener ears = [] {
   pc::listener l;
   l.key = heardkey;
   l.empty = heardempty;
+  l.rest = heardrest;
   return l;
 }();
 
 const journal::watcher eyes = [] {
   journal::watcher w;
   w.turned = turned;
+  w.back = back;
   return w;
 }();
 
@@ -92,6 +134,7 @@ bool start(const std::string& path, const std::string& heading, std::string& err
   }
   where = path;
   last = pc::clock;
+  bytes = 0;
   put("# " + heading + "\n");
   pc::listen(ears);
   journal::watch(eyes);

@@ -9,7 +9,8 @@ namespace scale {
 
 namespace {
 
-constexpr int unit(rounding r, int in) { return r == rounding::quick ? 256 : in; }
+template <rounding R>
+constexpr int unit(int in) { return R == rounding::quick ? 256 : in; }
 
 // Each of the four bytes of a and b mixed, a by w/unit, rounded to nearest.
 std::uint32_t mixnearest(std::uint32_t a, std::uint32_t b, std::uint32_t w, std::uint32_t unit) {
@@ -34,12 +35,12 @@ const std::uint32_t* line(view& v, const std::uint8_t* screen, const std::array<
   std::uint32_t* out = &v.lines[static_cast<std::size_t>(y & 1) * static_cast<std::size_t>(v.w)];
   if (v.held[y & 1] == y) return out;
   v.held[y & 1] = y;
-  constexpr int whole = unit(R, pc::SCREENW);
-  const std::uint8_t* eg = screen + static_cast<std::ptrdiff_t>(y) * pc::SCREENW;
+  const int whole = unit<R>(v.inw);
+  const std::uint8_t* eg = screen + static_cast<std::ptrdiff_t>(y) * v.inw;
   for (int x = 0; x < v.w; x++) {
     const tap t = v.across[static_cast<std::size_t>(x)];
     const std::uint32_t a = colours[eg[t.first] & 15];
-    out[x] = t.w == whole || t.first + 1 >= pc::SCREENW ? a : blend<R>(a, colours[eg[t.first + 1] & 15], t.w, whole);
+    out[x] = t.w == whole || t.first + 1 >= v.inw ? a : blend<R>(a, colours[eg[t.first + 1] & 15], t.w, whole);
   }
   return out;
 }
@@ -48,12 +49,12 @@ template <rounding R>
 void scaled(view& v, const std::uint8_t* screen, const std::array<std::uint32_t, 16>& colours, const rows& changed,
             std::uint8_t* target, int pitch, std::vector<span>& wrote) {
   v.held[0] = v.held[1] = -1;  // the lines are of the screen of the last call
-  constexpr int whole = unit(R, pc::SCREENH);
+  const int whole = unit<R>(v.inh);
   const auto w = static_cast<std::size_t>(v.w);
   int from = -1;  // the first row of the span being written
   for (int y = 0; y < v.h; y++) {
     const tap t = v.down[static_cast<std::size_t>(y)];
-    const bool blended = t.w < whole && t.first + 1 < pc::SCREENH;
+    const bool blended = t.w < whole && t.first + 1 < v.inh;
     if (!changed[static_cast<std::size_t>(t.first)] && !(blended && changed[static_cast<std::size_t>(t.first + 1)])) {
       if (from >= 0) wrote.push_back({from, y});
       from = -1;
@@ -87,13 +88,15 @@ std::vector<tap> taps(int out, int in, rounding r) {
   return t;
 }
 
-view layout(int w, int h, rounding r) {
+view layout(int w, int h, rounding r, int inw, int inh) {
   view v;
   v.w = std::max(w, 0);
   v.h = std::max(h, 0);
+  v.inw = std::max(inw, 1);
+  v.inh = std::clamp(inh, 1, pc::SCREENH);
   v.round = r;
-  v.across = taps(v.w, pc::SCREENW, r);
-  v.down = taps(v.h, pc::SCREENH, r);
+  v.across = taps(v.w, v.inw, r);
+  v.down = taps(v.h, v.inh, r);
   v.lines.assign(2 * static_cast<std::size_t>(v.w), 0);
   return v;
 }

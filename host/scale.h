@@ -40,15 +40,17 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   return rb | ga;
 }
 
-// A target of w x h pixels and the steps that scale the EGA screen to it.
+// A target of w x h pixels and the steps that scale the EGA screen (or an image of inw x inh colour
+// indexes, at most as tall as the screen) to it.
 struct view {
   int w = 0, h = 0;
+  int inw = pc::SCREENW, inh = pc::SCREENH;
   rounding round = rounding::quick;
   std::vector<tap> across, down;
   std::vector<std::uint32_t> lines;  // two EGA rows scaled across, w pixels each: an even and an odd one
   int held[2] = {-1, -1};            // the rows lines holds, -1 for none
 };
-view layout(int w, int h, rounding r = rounding::quick);
+view layout(int w, int h, rounding r = rounding::quick, int inw = pc::SCREENW, int inh = pc::SCREENH);
 
 // EGA rows, 0 at the top: those that changed since the target was last scaled.
 using rows = std::bitset<pc::SCREENH>;
@@ -61,7 +63,7 @@ struct span {
   int from, to;
 };
 
-// Scales screen (640 x 350 colour indexes) sharp into target, v.w x v.h pixels of four bytes with
+// Scales screen (v.inw x v.inh colour indexes, 640 x 350 unless laid out otherwise) sharp into target, v.w x v.h pixels of four bytes with
 // pitch bytes a row, colour i as colours[i] in the caller's pixel format (any with a byte a
 // component). Writes only the output rows that show a changed row, so that every other row must
 // hold what an earlier call wrote for the same view and colours; the first call for them has every

@@ -15,6 +15,7 @@ namespace journal {
 // effect. Called by every front end in place of tintora::main; returns when the program ends.
 // undoable false keeps no journal in memory (the runner on a script without Undo or Redo): nothing
 // can be taken back then.
+// The journal hears the PC only while this runs.
 void run(bool undoable = true);
 
 // Puts the program's globals back as they were before it first ran, for benchmarks that run it
@@ -47,6 +48,9 @@ struct watcher {
   // power-on.
   void (*keep)(std::string& state) = nullptr;
   void (*put)(const std::string& state) = nullptr;
+  // The program's end was taken back (see ending) and the session goes on: the program waits where
+  // it read the first key of the command that ended it, and the keys read since never came.
+  void (*back)() = nullptr;
 };
 // Called by each party once, before run; the watcher must outlive the program. At most four.
 void watch(const watcher& w);
@@ -54,6 +58,15 @@ void watch(const watcher& w);
 // Called with a sentence for the user when something goes wrong with the journal (the window shows
 // it in its title, every front end on standard error), once per trouble. Set by the front end.
 extern void (*trouble)(const std::string& text);
+
+// Set by a front end that may keep the session when the program ends at the user's word (Esc, y):
+// the session core then takes the program back to the command wait where it read that word's first
+// key, run again on the journal cut back to just before it (nothing outside happening twice, as in
+// undo, though no step is taken back), and calls ending there with the screen as it was. ending
+// either ends the process itself (as a front end's quit does) or returns, and the session goes on
+// from that wait as if the keys read since had never come: the journal holds none of them, and
+// every watcher hears back. Unset, run returns at the program's end.
+extern void (*ending)();
 
 // Also writes the session from now on to fd as a journal (tests and benchmarks); name is the file's
 // name for messages.

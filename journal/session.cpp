@@ -20,6 +20,7 @@
 namespace journal {
 
 void (*trouble)(const std::string& text) = nullptr;
+void (*ending)() = nullptr;
 
 namespace {
 
@@ -44,6 +45,8 @@ struct sink {
   int fd;
   std::string name;
   bool failed = false;
+  std::size_t bytes = 0;  // written to it so far
+  std::size_t atkey = 0;  // before the first key after the last rest
 };
 std::vector<sink> sinks;       // written besides the store (tests, benchmarks)
 bool stored = false;           // the store holds this session's journal
@@ -65,6 +68,22 @@ void retaped() {
   hashed = ondisk::SEED;
 }
 text::contents inked;          // the bytes of answers written out whole so far
+std::size_t storedbytes = 0;   // of the store's journal
+
+// Where the first key after the last rest came, for taking back the keys that ended the program:
+// saved as that key is heard live (fresh from the rest on), so the journal can be cut back to the
+// byte before it and the next key's wait and polls counted as they would have been.
+struct beforekey {
+  bool live = false;  // heard live since the last rest
+  std::size_t bytes = 0;  // the store's journal before it
+  std::uint64_t last = 0;
+  int empties = 0;
+};
+beforekey firstkey;
+bool fresh = false;          // no key heard since the last rest
+std::size_t restat = 0;      // tape position at the last rest
+bool cameback = false;       // the program's end is being taken back: ask the front end once live
+beforekey backto;            // what the session goes on from then
 
 void say(const std::string& text) {
   if (trouble) trouble(text);
@@ -81,14 +100,18 @@ void put(sink& k, const std::string& text) {
     }
     if (n > 0) done += static_cast<std::size_t>(n);
   }
+  k.bytes += done;
 }
 
 void tostore(const std::string& text) {
   std::string error;
-  if (stored && !store::append(text, error)) {
+  if (!stored) return;
+  if (!store::append(text, error)) {
     stored = false;
     say(error);
+    return;
   }
+  storedbytes += text.size();
 }
 
 std::size_t journalbytes = 0;  // written out in this session
@@ -170,6 +193,12 @@ void ondiskcheckpoint() {
 void heardkey(std::uint8_t code) {
   resting = false;
   if (pc::rerunning() || !keeping) return;
+  if (fresh) {
+    fresh = false;
+    flush();  // what came before the key (a printer's last answers at the wait) stays
+    firstkey = {true, storedbytes, last, empties};
+    for (sink& k : sinks) k.atkey = k.bytes;
+  }
   if (code == 0 && !half) {
     half = true;
     return;
@@ -202,7 +231,10 @@ void heardrest(bool line, bool pending) {
   }
   // Running again, checkpoints are taken too, so that a session brought back from far undoes quickly.
   if (keeping && pc::rerunning() && plain) rerun::maybecheckpoint(rerun::position());
-  if (!pending) clearat = pc::rerunning() ? rerun::position() : now.tape.size();
+  restat = pc::rerunning() ? rerun::position() : now.tape.size();
+  if (!pending) clearat = restat;
+  fresh = true;
+  firstkey.live = false;
   steppedyet = false;
   resting = restedyet = true;
 }
@@ -247,8 +279,9 @@ pc::listener ears = [] {
 }();
 
 void start() {
-  half = resting = restedyet = steppedyet = handed = false;
-  clearat = stepbegin = 0;
+  half = resting = restedyet = steppedyet = handed = fresh = false;
+  firstkey.live = false;
+  clearat = stepbegin = restat = 0;
   empties = 0;
   if (keeping) rerun::start(now);
   else pc::feedfrom(nullptr);
@@ -272,6 +305,16 @@ void wentlive() {
   last = pc::clock;
   empties = 0;
   flush();
+  if (cameback) {
+    cameback = false;
+    if (backto.live) {
+      last = backto.last;
+      empties = backto.empties;
+    }
+    if (ending) ending();
+    for (int i = 0; i < watching; i++)
+      if (watchers[static_cast<std::size_t>(i)]->back) watchers[static_cast<std::size_t>(i)]->back();
+  }
   for (int i = 0; i < watching; i++)
     if (turned && watchers[static_cast<std::size_t>(i)]->turned) watchers[static_cast<std::size_t>(i)]->turned(turned == 2);
   turned = 0;
@@ -339,13 +382,85 @@ void once() {
   }
 }
 
+// The whole journal again from its heading, into a store's journal just made or cut to nothing.
+void rewrite() {
+  written = 0;
+  markswritten = 0;
+  inked = text::contents();
+  retaped();
+  saidunsaved = false;
+  ondiskbefore.clear();  // it holds no checkpoint line: the next stands alone
+  tostore(text::heading + unwritten());
+}
+
+// The program has ended at the user's word: the tape goes back to just before the first key read
+// since its last rest, so that the program, run again, waits there for that key, and the journal
+// holds no more than it did then.
+bool takeback() {
+  std::size_t at = restat;
+  while (at < now.tape.size() && !now.tape[at].key) at++;
+  if (at >= now.tape.size()) return false;
+  flush();
+  backto = firstkey;
+  // Only keys are cut out (Esc y reads nothing else): the bytes of an answer written out in what
+  // goes would be lost to the answers after it that name them, so then the journal is written anew.
+  for (std::size_t i = at; i < now.tape.size(); i++) backto.live = backto.live && now.tape[i].key;
+  now.tape.resize(at);
+  rerun::drop(at);
+  retaped();
+  sayagain = true;  // what the journal said of the changes after the key goes with it
+  while (!now.marks.empty() && now.marks.back() > at) {
+    now.marks.pop_back();
+    now.begins.pop_back();
+  }
+  std::string error;
+  written = at;
+  markswritten = now.marks.size();
+  if (backto.live) {
+    // Heard live, the key's place in the journal is known.
+    if (stored && !store::cut(backto.bytes, error)) {
+      stored = false;
+      say(error);
+    }
+    storedbytes = backto.bytes;
+    for (sink& k : sinks) {
+      if (k.failed) continue;
+      if (ftruncate(k.fd, static_cast<off_t>(k.atkey)) != 0 || lseek(k.fd, static_cast<off_t>(k.atkey), SEEK_SET) < 0) {
+        k.failed = true;
+        say("cannot cut " + k.name + " back: " + std::strerror(errno) + "; the session goes on without it");
+      }
+      k.bytes = k.atkey;
+    }
+  } else if (stored) {
+    // The keys of a session brought back went into its journal all at once, or an answer came among
+    // them: the journal is written anew.
+    if (store::cut(0, error)) {
+      storedbytes = 0;
+      rewrite();
+    } else {
+      stored = false;
+      say(error);
+    }
+  }
+  cameback = true;
+  return true;
+}
+
 }  // namespace
 
 void run(bool undoable) {
   keeping = undoable;
-  pc::listen(ears);
+  // Heard no more once the program has ended, or a front end's exception has ended it: what the PC
+  // does after is no part of the session (a benchmark's run of the program without the journal, say).
+  struct hearing {
+    hearing() { pc::listen(ears); }
+    ~hearing() { pc::unlisten(ears); }
+  } h;
   busy = pc::printerbusy;
-  while (!through(once)) {
+  for (;;) {
+    while (!through(once)) {
+    }
+    if (!ending || !keeping || !restedyet || !takeback()) return;
   }
 }
 
@@ -393,6 +508,7 @@ bool keep(std::string& error) {
   if (!oldname.empty() && adoptable && store::adopt(oldname, oldwhole, error)) {
     // The old journal goes on as this session's: nothing of it is written again.
     stored = true;
+    storedbytes = oldwhole;
     oldname.clear();
     written = now.tape.size();
     markswritten = now.marks.size();
@@ -401,14 +517,10 @@ bool keep(std::string& error) {
   }
   if (!store::open(error)) return false;
   stored = true;
-  // A session brought back from a journal that could not be gone on with starts its new journal with
-  // all of the old one.
-  written = 0;
-  markswritten = 0;
-  saidunsaved = false;
-  followed = saving();
-  inked = text::contents();
-  tostore(text::heading + unwritten());
+  storedbytes = 0;
+  // A session brought back from a journal that cannot be gone on with (one damaged before its last
+  // line) starts its new journal with all that was read of the old one.
+  rewrite();
   if (!oldname.empty() && stored) store::remove(oldname);
   oldname.clear();
   return true;

@@ -55,8 +55,6 @@ void sync() {
   wake.notify_one();
 }
 
-std::string statefolder() { return folders::statehome() + "/tintora"; }
-
 // This session's journal: a name of its own, for a session started now by this process.
 std::string newname(int n) {
   return folder + "/session-" + stamp(std::time(nullptr)) + "-" + std::to_string(getpid()) + (n ? "-" + std::to_string(n) : "") +
@@ -73,7 +71,7 @@ void hold(int fd, const std::string& path) {
 }  // namespace
 
 bool open(std::string& error) {
-  folder = statefolder();
+  folder = folders::tintorastate();
   std::string why;
   if (!folders::makefolders(folder, 0700, why)) {
     error = "cannot make the journal folder " + folder + ": " + std::strerror(errno) + "; the session goes on without a journal";
@@ -96,7 +94,7 @@ bool open(std::string& error) {
 }
 
 bool adopt(const std::string& name, std::size_t keep, std::string& error) {
-  folder = statefolder();
+  folder = folders::tintorastate();
   const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   struct stat st{};
   // Held at once, so that no other window brings the same session back.
@@ -138,6 +136,16 @@ bool append(const std::string& text, std::string& error) {
   return true;
 }
 
+bool cut(std::size_t size, std::string& error) {
+  if (ownfd < 0) return true;
+  if (ftruncate(ownfd, static_cast<off_t>(size)) != 0 || lseek(ownfd, static_cast<off_t>(size), SEEK_SET) < 0) {
+    error = "cannot cut " + ownpath + " back: " + std::strerror(errno) + "; the session goes on without it";
+    return false;
+  }
+  sync();
+  return true;
+}
+
 void finish() {
   if (ownfd < 0) return;
   {
@@ -150,7 +158,7 @@ void finish() {
 }
 
 std::string newest() {
-  const std::string dir = folder.empty() ? statefolder() : folder;
+  const std::string dir = folder.empty() ? folders::tintorastate() : folder;
   std::string found;
   timespec when{};
   DIR* d = opendir(dir.c_str());

@@ -21,6 +21,9 @@ bool append(const std::string& text, std::string& error);
 // keep bytes, becomes this session's own and goes on from there. False with a sentence for the user
 // when it cannot (the session core then opens a new one).
 bool adopt(const std::string& name, std::size_t keep, std::string& error);
+// Cuts this session's journal back to its first size bytes, the rest to be written anew (the keys
+// that ended the program, taken back). False with a sentence for the user when it cannot.
+bool cut(std::size_t size, std::string& error);
 // Called at the session's clean end: its journal goes.
 void finish();
 

@@ -63,4 +63,8 @@ void reportprinted(int printer, int count) {
   each([&](const listener& l) { if (l.printed) l.printed(printer, count); });
 }
 
+void reporttook(int printer) {
+  each([&](const listener& l) { if (l.took) l.took(printer); });
+}
+
 }  // namespace pc

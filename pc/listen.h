@@ -28,6 +28,8 @@ struct listener {
   // Printer 0-2's sink on the host took count bytes the program had printed: they have left the
   // program, into a file, a device or a pipe.
   void (*printed)(int printer, int count) = nullptr;
+  // Printer 0-2's sink took a byte the program printed; never made while the session runs again.
+  void (*took)(int printer) = nullptr;
 };
 
 // Called by each party once, before the program runs; the listener must outlive the program. At most
@@ -44,6 +46,7 @@ void reportstep();
 void reportanswer(service s, int result, const std::uint8_t* bytes, int count);
 void reportclosed(const char* name, bool written);
 void reportprinted(int printer, int count);
+void reporttook(int printer);
 // Display memory writes, for tests and benchmarks that watch the program draw: f hears each write
 // after it is made, until watchmemory(nullptr). One watcher at a time; a program that never calls
 // this has the test compiled out of its hottest path.

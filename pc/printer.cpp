@@ -30,6 +30,7 @@ static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
     waiting[printer] = !sinkfailed(printer);
     return (sinkfailed(printer) ? PRN_IOERROR : PRN_SELECTED) | PRN_TIMEOUT;
   }
+  if (command == PRN_PRINT) reporttook(printer);
   return PRN_NOTBUSY | PRN_SELECTED;
 }
 

@@ -267,8 +267,9 @@ TEST(ClearScreen, MessagesCoverTheCrosshairArmOnTheMessageLine) {
 TEST(Exit, QuestionAndYesEndsInTextMode) {
   const session q = harness::run("Esc");
   EXPECT_EQ(q.text[0], msgline("Do you really want to exit? (y or n)"));
-  for (const char* yes : {"y", "Y"}) {
-    const session s = harness::run(std::string("Enter Right Enter 9 Enter Esc ") + yes);
+  // With Undo or Redo in the script the runner keeps the session's journal; Esc y still ends it.
+  for (const char* yes : {"Esc y", "Esc Y", "Undo Redo Esc y"}) {
+    const session s = harness::run(std::string("Enter Right Enter 9 Enter ") + yes);
     ASSERT_EQ(s.status, 0) << s.err;
     ASSERT_EQ(s.raw.size(), 640u * 350u);
     EXPECT_EQ(harness::diff(s.raw, std::vector<std::uint8_t>(640 * 350, 0)), "") << "answer " << yes << ": text mode shows no pixels";

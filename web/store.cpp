@@ -17,6 +17,7 @@ std::string handed;  // the last text the page handed over (web_text)
 // takes the text once the program lets it run (web_unsent) rather than key by key: a burst of keys
 // costs one hand-over, and no key reaches the database later than it would have.
 std::string unsent, sent;
+std::size_t total = 0;  // bytes of journal text handed over, taken or not
 
 }  // namespace
 
@@ -73,6 +74,20 @@ bool append(const std::string& text, std::string& error) {
     return false;
   }
   unsent += text;
+  total += text.size();
+  return true;
+}
+
+// Only text the page has not taken yet: the page takes back no end of the program (it sets no
+// journal::ending), so no more is ever asked.
+bool cut(std::size_t size, std::string& error) {
+  const std::size_t taken = total - unsent.size();
+  if (size < taken || size > total) {
+    error = "the browser's journal cannot be cut back; the session goes on without it";
+    return false;
+  }
+  unsent.resize(size - taken);
+  total = size;
   return true;
 }
 

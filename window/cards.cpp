@@ -1,6 +1,7 @@
-// The cards the window draws over the picture: the help card with every key, and the quit question
-// for when the desktop cannot show a box of its own. Both are text cells of the program's 8 x 14
-// glyphs in a double frame, centred on the 80 x 25 cell screen, so they scale with the picture.
+// The cards the window draws over the picture: the help card with every key, the quit question for
+// when the desktop cannot show a box of its own, and the one-line notes of what the window did. All
+// are text cells of the program's 8 x 14 glyphs in a double frame on the 80 x 25 cell screen (the
+// cards centred), so they scale with the picture.
 #include <sstream>
 #include <vector>
 #include "window/window.h"
@@ -126,6 +127,22 @@ void text(screen& s, int col, int row, const std::string& t, std::uint8_t fg) {
   for (std::size_t i = 0; i < t.size(); i++) cell(s, col + static_cast<int>(i), row, static_cast<std::uint8_t>(t[i]), fg);
 }
 
+// A double frame of w x h cells (CP437) with blue paper inside.
+void box(screen& s, int left, int top, int w, int h) {
+  const int right = left + w - 1, bottom = top + h - 1;
+  for (int row = top; row <= bottom; row++)
+    for (int col = left; col <= right; col++) {
+      std::uint8_t ch = ' ';
+      if (row == top || row == bottom) ch = 205;
+      if (col == left || col == right) ch = 186;
+      if (row == top && col == left) ch = 201;
+      if (row == top && col == right) ch = 187;
+      if (row == bottom && col == left) ch = 200;
+      if (row == bottom && col == right) ch = 188;
+      cell(s, col, row, ch, frame);
+    }
+}
+
 }  // namespace
 
 std::string keyshelp() {
@@ -137,21 +154,21 @@ std::string keyshelp() {
 void drawcard(card c, const std::string& lost, screen& s) {
   if (c == card::none) return;
   const layout l = arrange(c, lost);
-  const int right = l.left + l.w - 1, bottom = l.top + l.h - 1;
-  for (int row = l.top; row <= bottom; row++)
-    for (int col = l.left; col <= right; col++) {
-      std::uint8_t ch = ' ';  // CP437 double frame
-      if (row == l.top || row == bottom) ch = 205;
-      if (col == l.left || col == right) ch = 186;
-      if (row == l.top && col == l.left) ch = 201;
-      if (row == l.top && col == right) ch = 187;
-      if (row == bottom && col == l.left) ch = 200;
-      if (row == bottom && col == right) ch = 188;
-      cell(s, col, row, ch, frame);
-    }
+  box(s, l.left, l.top, l.w, l.h);
   text(s, l.left + (l.w - static_cast<int>(l.heading.size())) / 2, l.top, l.heading, hint);
   for (std::size_t i = 0; i < l.lines.size(); i++)
     text(s, l.left + 2, l.top + 1 + static_cast<int>(i), l.lines[i], l.colours[i]);
+}
+
+void drawnote(const std::string& note, screen& s) {
+  if (note.empty()) return;
+  // One line in a frame at the foot of the picture, on the right, where the least is drawn over;
+  // a note too long for the screen loses its start, which is the least telling part of a path.
+  constexpr std::size_t widest = pc::TEXTCOLS - 6;
+  const std::string t = note.size() > widest ? "..." + note.substr(note.size() - (widest - 3)) : note;
+  const int w = static_cast<int>(t.size()) + 4, left = pc::TEXTCOLS - 1 - w, top = pc::TEXTROWS - 4;
+  box(s, left, top, w, 3);
+  text(s, left + 2, top + 1, t, ink);
 }
 
 int cardbutton(card c, const std::string& lost, int x, int y) {

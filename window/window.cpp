@@ -27,6 +27,7 @@ namespace window {
 
 SDL_Window* win = nullptr;
 std::string said;
+std::string note;
 
 namespace {
 
@@ -35,6 +36,9 @@ Uint64 shown = 0;    // SDL ticks when it was
 card up = card::none;  // the card over the picture
 std::string lost;      // what the question says is lost
 screen titled{};       // the screen when the title was last made
+Uint64 noteends = 0;   // SDL ticks when the note goes
+
+constexpr Uint64 notetime = 4000;  // ms a note stays up: long enough to read twice
 
 constexpr Uint64 frame = 16;  // ms: a program that polls the keyboard is shown about 60 times a second
 
@@ -75,7 +79,29 @@ void show(bool all = false) {
     titled = s;
     retitle(s);
   }
+  if (!note.empty() && shown >= noteends) note.clear();
+  if (up == card::none) drawnote(note, s);
   present(s, all);
+}
+
+// How long an event wait may be, in ms, so that a note goes when its time is up: -1 for no limit.
+int waitlimit() {
+  if (note.empty()) return -1;
+  const Uint64 now = SDL_GetTicks64();
+  return now >= noteends ? 0 : static_cast<int>(noteends - now);
+}
+
+// Waits for an event: false when none came, the wait having been cut short for a note.
+bool waitevent(SDL_Event& e) {
+  const int limit = waitlimit();
+  if (limit < 0) {
+    if (SDL_WaitEvent(&e)) return true;
+    SDL_Delay(10);  // the event queue failed: retry without spinning
+    return false;
+  }
+  if (SDL_WaitEventTimeout(&e, limit)) return true;
+  stale = true;  // shown again, without the note once its time is up
+  return false;
 }
 
 [[noreturn]] void quit() {
@@ -101,10 +127,7 @@ int answer(card c) {
   bool quitting = false;
   while (result < 0) {
     SDL_Event e;
-    if (!SDL_WaitEvent(&e)) {
-      SDL_Delay(10);
-      continue;
-    }
+    if (!waitevent(e)) continue;
     switch (e.type) {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
@@ -161,12 +184,15 @@ bool nativequestion(const std::string& text, int& result) {
   return SDL_ShowMessageBox(&box, &result) == 0;
 }
 
-// The close button: at once when nothing would be lost, else only after the question says Quit.
+// The close button, and Esc y (the program's end taken back to its wait before the Esc): at once
+// when nothing would be lost, else only after the question says Quit.
 void closing() {
   screen s;
   pc::screenshot(s);
   if (!changed(s)) quit();
   lost = whatislost();
+  show();  // after Esc y, the picture again rather than the program's exit prompt
+  stale = true;
   int result = 0;
   if (!nativequestion(lost, result)) result = answer(card::question);
   if (result == 1) quit();
@@ -212,7 +238,10 @@ void pass(int ms, bool keyends) {
     const Uint64 now = SDL_GetTicks64();
     if (now >= end) return;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(end - now))) handle(e);
+    const int limit = waitlimit();
+    const int left = static_cast<int>(end - now);
+    if (SDL_WaitEventTimeout(&e, limit < 0 ? left : std::min(left, limit))) handle(e);
+    else if (limit >= 0 && limit <= left) stale = true;  // the note's time is up: shown without it
   }
 }
 
@@ -272,6 +301,12 @@ bool recovery() {
 
 }  // namespace
 
+void tell(const std::string& text) {
+  note = text;
+  noteends = SDL_GetTicks64() + notetime;
+  stale = true;
+}
+
 void notice(const std::string& text) {
   std::cerr << "tintora: " << text << std::endl;
   said = text;
@@ -319,7 +354,10 @@ void togglefullscreen() {
   show(true);
 }
 
-void helpcard() { answer(card::help); }
+void helpcard() {
+  cardseen();
+  answer(card::help);
+}
 
 void screenshot(bool shown) {
   std::string name;
@@ -334,10 +372,13 @@ void screenshot(bool shown) {
   pc::screenshot(screen);
   std::string error;
   if (shown ? display::write(name, screen.data(), error)
-            : png::writeindexed(name, screen.data(), pc::SCREENW, pc::SCREENH, error))
+            : png::writeindexed(name, screen.data(), pc::SCREENW, pc::SCREENH, error)) {
     std::cout << "tintora: screenshot saved as " << name << std::endl;
-  else
+    tell("Saved " + name);
+  } else {
     std::cerr << "tintora: " << error << "\n";
+    tell(error);
+  }
 }
 
 }  // namespace window
@@ -349,10 +390,7 @@ void fe_wait() {
   while (!keywaiting()) {
     if (window::stale) window::show();
     SDL_Event e;
-    if (SDL_WaitEvent(&e))
-      window::handle(e);
-    else
-      SDL_Delay(10);  // the event queue failed: retry without spinning
+    if (window::waitevent(e)) window::handle(e);
     window::drain();
   }
   window::stale = true;
@@ -407,6 +445,7 @@ int main(int argc, char** argv) {
   }
 
   journal::trouble = window::notice;
+  journal::ending = window::closing;
   record::trouble = window::notice;
   if (o.has("record")) {
     if (!record::start(o.value("record"), "A Tintora session recorded by tintora --record; play it back with tintora-replay.",
@@ -416,6 +455,7 @@ int main(int argc, char** argv) {
     }
   }
   window::follow();
+  window::notes();
 
   // A signal ends the program as signals do; only the window's close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -27,6 +27,17 @@ void screenshot(bool shown);
 void helpcard();          // Shift+F1, the menu key: the keys on a card over the picture, until a key
 void takeback(bool forward);  // Ctrl+Z undo; Ctrl+Y, Ctrl+Shift+Z redo (only at a command loop's key wait)
 
+// Says for a few seconds, over the picture, what the window did; the program's screen is left as it
+// is. Empty takes the note down.
+void tell(const std::string& text);
+extern std::string note;  // the note up, empty when none
+// The notes the window makes from what the PC reports: hears the PC from now on.
+void notes();
+void cardseen();  // the key card has been opened: its note goes, now and at every later start
+// A dump's note: where its bytes went, a file by the name the program knows it by.
+std::string printednote(const std::string& sink, long bytes);
+void drawnote(const std::string& note, screen& s);  // a one-line frame at the picture's foot
+
 // Cards the window draws over the picture in the program's own 8 x 14 glyphs.
 enum class card { none, help, question };
 void drawcard(card c, const std::string& text, screen& s);  // text: what the question says is lost

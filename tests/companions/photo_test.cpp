@@ -67,7 +67,7 @@ TEST(ConvertImages, EachFormatIsRead) {
     const char* type;  // GdkPixbuf's saver, or null for a file written here
     bool exact;        // every pixel, or only the middle of each square (lossy JPEG and WebP smear the edges)
   } cases[] = {{"a.png", "png", true}, {"a.jpg", "jpeg", false}, {"a.bmp", "bmp", true}, {"a.webp", "webp", false},
-               {"a.gif", nullptr, true}};
+               {"a.gif", nullptr, true}, {"top.bmp", nullptr, true}};
   // A GIF of 16 x 16 in the same squares: a four-colour table and its LZW codes, which here are
   // written as 3-bit codes with a clear code before every second pixel, so the table never grows.
   std::string gif = std::string("GIF89a\x10\x00\x10\x00\x81\x00\x00", 13);
@@ -100,6 +100,21 @@ TEST(ConvertImages, EachFormatIsRead) {
   }
   gif += std::string("\x00\x3B", 2);
   harness::writefile(dir + "/a.gif", gif);
+  // A BMP whose height is negative: its rows go from the top down, as many programs write them.
+  auto le = [](std::uint32_t v, int n) {
+    std::string b;
+    for (int i = 0; i < n; i++) b += static_cast<char>(v >> (8 * i));
+    return b;
+  };
+  std::string top = "BM" + le(54 + 16 * 16 * 3, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(16, 4) +
+                    le(static_cast<std::uint32_t>(-16), 4) + le(1, 2) + le(24, 2) + le(0, 4) + le(16 * 16 * 3, 4) +
+                    le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4);
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 16; x++) {
+      const std::uint32_t c = quadrants(x, y);
+      top += {static_cast<char>(c), static_cast<char>(c >> 8), static_cast<char>(c >> 16)};
+    }
+  harness::writefile(dir + "/top.bmp", top);
   for (const c& k : cases) {
     if (k.type) saveimage(dir + "/" + k.name, k.type, 16, 16, quadrants);
     const companions::result r = companions::convert({"--crop", k.name, "out.pcs"}, dir);
@@ -213,12 +228,18 @@ TEST(ConvertDither, AGradientUsesNeighbouringColoursOnly) {
   }
 }
 
-// Photographs a Debian package ships, fitted and diffused: after a blur of 1.5 pixels they differ
-// from the photo by at most 0.025 (root mean square of r, g, b from 0 to 1), where the nearest
-// colours alone differ by far more.
-TEST(ConvertDither, DiffusedPhotosLookLikeThePhotos) {
+// Photographs a Debian package ships, fitted and dithered: after a blur of 1.5 pixels they differ
+// from the photo by at most 0.025 diffused and 0.035 in the ordered pattern (root mean square of r,
+// g, b from 0 to 1), where the nearest colours alone differ by far more; both keep the photo's
+// colours, a dozen or more of the sixteen.
+TEST(ConvertDither, DitheredPhotosLookLikeThePhotos) {
   const std::string dir = harness::freshdir();
   const std::string photos = "/usr/share/doc/labelme-examples/examples/";
+  struct method {
+    const char* name;
+    double most;  // the blurred difference at most; for none, the least the others beat by half
+  };
+  const method methods[] = {{"none", 0}, {"diffuse", 0.025}, {"ordered", 0.035}};
   for (const char* name : {"bbox_detection/data_annotated/2011_000003.jpg", "bbox_detection/data_annotated/2011_000006.jpg",
                            "bbox_detection/data_annotated/2011_000025.jpg", "classification/data_annotated/0001.jpg",
                            "classification/data_annotated/0002.jpg"}) {
@@ -228,22 +249,24 @@ TEST(ConvertDither, DiffusedPhotosLookLikeThePhotos) {
     ASSERT_TRUE(convert::readimage(harness::readfile(path), source, error)) << path << ": " << error;
     convert::rect where;
     const convert::rgbimage fitted = convert::fitinto(source, 640, 321, where);
-    double rmse[2];
-    int colours = 0;
-    for (int k = 0; k < 2; k++) {
-      const companions::result r =
-          companions::convert({"--fit", "--dither", k ? "diffuse" : "none", path, "photo.pcs"}, dir);
+    double nearest = 0;
+    for (const method& m : methods) {
+      SCOPED_TRACE(std::string(name) + ", " + m.name);
+      const companions::result r = companions::convert({"--fit", "--dither", m.name, path, "photo.pcs"}, dir);
       ASSERT_EQ(r.status, 0) << r.err;
       const image screen = readpicture(dir + "/photo.pcs");
       image area = convert::blank(640, 321);
       std::copy(screen.index.begin() + 15 * 640, screen.index.begin() + 336 * 640, area.index.begin());
-      rmse[k] = convert::blurredrmse(fitted, area, where.x, where.y, where.w, where.h);
-      std::set<int> used(area.index.begin(), area.index.end());
-      colours = static_cast<int>(used.size());
+      const double rmse = convert::blurredrmse(fitted, area, where.x, where.y, where.w, where.h);
+      if (m.most == 0) {
+        nearest = rmse;
+        continue;
+      }
+      EXPECT_LE(rmse, m.most);
+      EXPECT_GT(nearest, 2 * rmse);
+      const std::set<int> used(area.index.begin(), area.index.end());
+      EXPECT_GE(used.size(), 12u);
     }
-    EXPECT_LE(rmse[1], 0.025) << name;
-    EXPECT_GT(rmse[0], 2 * rmse[1]) << name;
-    EXPECT_GE(colours, 12) << name;
   }
 }
 

@@ -34,9 +34,11 @@ async function open(t) {
   assert.ok(fs.existsSync(path.join(site, 'index.html')) && fs.existsSync(path.join(site, 'tintora.wasm')),
             `the web build is missing in ${site}: make web builds it (Debian's emscripten)`);
   assert.ok(fs.existsSync(executable), `${executable} is missing: Debian's ${firefox ? 'firefox-esr' : 'chromium'} package provides it`);
+  // The driver first: a server started before a missing driver fails the test would keep it running.
+  const driver = puppeteer();
   const server = await serve(site, 0);
   const downloads = tempdir('downloads');
-  const browser = await puppeteer().launch(firefox ? {
+  const browser = await driver.launch(firefox ? {
     browser: 'firefox',
     executablePath: executable,
     headless: true,

@@ -99,7 +99,12 @@ class Window : public ::testing::Test {
     tmp += "/tintora-window-XXXXXX";
     ASSERT_NE(mkdtemp(tmp.data()), nullptr);
     dir = tmp;
+    // A user who has opened the key card before: the window names Shift+F1 no more.
+    std::filesystem::create_directories(state() + "/tintora");
+    writefile(seen(), "");
   }
+
+  std::string seen() { return state() + "/tintora/key-card-seen"; }
 
   void TearDown() override {
     tintora.kill();
@@ -196,9 +201,57 @@ class Window : public ::testing::Test {
     return difference;
   }
 
-  // Ends the program with ESC y, as the user leaves it, and expects it to exit with status 0.
+  // The question the window asks beside it (the desktop's box), once it is up within seconds; empty
+  // when none came, or the program ended.
+  std::string question(double seconds) {
+    std::vector<std::string> found;
+    xtest::until([&] {
+      found = x.windows("Tintora");
+      found.erase(std::remove(found.begin(), found.end(), window), found.end());
+      return !found.empty() || !tintora.running();
+    }, seconds);
+    return found.empty() ? "" : found[0];
+  }
+
+  void click(int X, int Y) {
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(X), std::to_string(Y), "click", "1"}), 0);
+  }
+
+  // Clicks the first of the question box's buttons, Quit: they are framed in SDL's button border
+  // colour, left to right as given.
+  void quitbutton(const std::string& box) {
+    geometry b;
+    ASSERT_TRUE(x.where(box, b));
+    shot s;
+    std::string error;
+    ASSERT_TRUE(x.screenshot(s, error)) << error;
+    std::vector<int> columns;
+    int top = b.y + b.h, bottom = b.y;
+    for (int X = b.x; X < b.x + b.w; X++)
+      for (int Y = b.y; Y < b.y + b.h; Y++)
+        if (s.at(X, Y) == 0x8C8781) {
+          if (columns.empty() || columns.back() != X) columns.push_back(X);
+          top = std::min(top, Y);
+          bottom = std::max(bottom, Y);
+        }
+    ASSERT_FALSE(columns.empty()) << "no button found in the question box";
+    std::size_t end = 0;
+    while (end + 1 < columns.size() && columns[end + 1] == columns[end] + 1) end++;
+    click((columns[0] + columns[end]) / 2, (top + bottom) / 2);
+  }
+
+  void ends() {
+    ASSERT_TRUE(tintora.wait(20)) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
+    EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
+  }
+
+  // Ends the program with ESC y, as the user leaves it, and expects it to exit with status 0; with
+  // changes not saved the window asks first, and the question's Quit answers.
   void leave() {
     press({{"Escape", "Esc"}, {"y", "y"}});
+    const std::string box = question(20);
+    if (!box.empty()) quitbutton(box);
     ASSERT_TRUE(tintora.wait(20)) << "ESC y did not end the program";
     ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
     EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
@@ -850,23 +903,7 @@ class Closing : public Window {
   // Asks the window to close and returns the question's window, or empty when none came within 5 s.
   std::string ask() {
     EXPECT_TRUE(x.closewindow(window));
-    std::vector<std::string> found;
-    xtest::until([&] {
-      found = x.windows("Tintora");
-      found.erase(std::remove(found.begin(), found.end(), window), found.end());
-      return !found.empty() || !tintora.running();
-    }, 5);
-    return found.empty() ? "" : found[0];
-  }
-
-  void ends() {
-    ASSERT_TRUE(tintora.wait(20)) << "the program did not end";
-    ASSERT_TRUE(WIFEXITED(tintora.status)) << "tintora ended by signal " << WTERMSIG(tintora.status);
-    EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
-  }
-
-  void click(int X, int Y) {
-    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(X), std::to_string(Y), "click", "1"}), 0);
+    return question(5);
   }
 
   // The card's text once it is up, read from the window.
@@ -958,25 +995,7 @@ TEST_F(Closing, AsksWithChangesAndEnterOrEscKeepsTheProgram) {
   }
   const std::string box = ask();
   ASSERT_NE(box, "");
-  // The box's buttons, left to right as given, are framed in SDL's button border colour.
-  geometry b;
-  ASSERT_TRUE(x.where(box, b));
-  shot s;
-  std::string error;
-  ASSERT_TRUE(x.screenshot(s, error)) << error;
-  std::vector<int> columns;
-  int top = b.y + b.h, bottom = b.y;
-  for (int X = b.x; X < b.x + b.w; X++)
-    for (int Y = b.y; Y < b.y + b.h; Y++)
-      if (s.at(X, Y) == 0x8C8781) {
-        if (columns.empty() || columns.back() != X) columns.push_back(X);
-        top = std::min(top, Y);
-        bottom = std::max(bottom, Y);
-      }
-  ASSERT_FALSE(columns.empty()) << "no button found in the question box";
-  std::size_t end = 0;
-  while (end + 1 < columns.size() && columns[end + 1] == columns[end] + 1) end++;
-  click((columns[0] + columns[end]) / 2, (top + bottom) / 2);
+  quitbutton(box);
   ends();
 }
 
@@ -1085,6 +1104,155 @@ TEST_F(Closing, AsksOnTheWindowsOwnCardWhenTheDesktopCannot) {
       press({{"y", ""}});
     }
     ends();
+  }
+}
+
+// The keys of a key script, one a blank apart, without its counts of empty polls.
+std::vector<std::string> split(const std::string& keys) {
+  std::vector<std::string> t;
+  std::istringstream in(keys);
+  for (std::string k; in >> k;)
+    if (k.rfind("polls:", 0) != 0) t.push_back(k);
+  return t;
+}
+
+// Esc y with changes not saved asks as the close button does, on the desktop's box or on the
+// window's card; Enter and Esc keep drawing, back at the wait before the Esc as if it had never
+// come: the screen is the runner's on the keys without Esc y (after a dump, and after an undo and a
+// redo), the dump went to the printer once, and neither the recording nor the journal holds Esc y,
+// both replaying to that screen and those printer bytes. A kill after that brings the screen back.
+TEST_F(Closing, EscYWithChangesAsksAndKeepDrawingTakesItBack) {
+  int runs = 0;
+  // The runner on a script in a folder of its own, its printer file there too.
+  const auto runner = [&](const std::string& script) {
+    const std::string in = dir + "/run" + std::to_string(runs++);
+    std::filesystem::create_directory(in);
+    return std::pair{replay(script, in), in + "/lpt1.prn"};
+  };
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native ? "the desktop's box" : "the window's card");
+    std::filesystem::remove_all(state());
+    std::filesystem::remove(dir + "/live.prn");
+    open({"--record", "session.txt", "--lpt1", "live.prn"},
+         native ? std::vector<std::string>{} : std::vector<std::string>{"TINTORA_TEST_NO_NATIVE_BOX=1"});
+    std::string keys = "Space Enter Right Right Enter 4 Enter Up p 1 Enter Enter Enter F9 n";
+    press({{"space", ""}, {"Return", ""}, {"Right", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""},
+           {"Up", ""}, {"p", ""}, {"1", ""}, {"Return", ""}, {"Return", ""}, {"Return", ""}, {"F9", ""}, {"n", ""}});
+    ASSERT_TRUE(xtest::until([&] { const std::string b = readfile(dir + "/live.prn"); return !b.empty() && b.back() == '\x0C'; }, 60))
+        << "the dump never ended";
+    ASSERT_EQ(showing(runner(keys).first), "");
+    for (const char* answer : {"Escape", "Return"}) {
+      SCOPED_TRACE(answer);
+      if (std::string(answer) == "Return") {  // a line taken back and brought back
+        press({{"Return", ""}, {"Right", ""}, {"Return", ""}, {"2", ""}, {"Return", ""}, {"ctrl+z", ""}, {"ctrl+y", ""}});
+        keys += " Enter Right Enter 2 Enter Undo Redo";
+        ASSERT_EQ(showing(runner(keys).first), "");
+      }
+      press({{"Escape", ""}, {"y", ""}});
+      if (native) {
+        const std::string box = question(20);
+        ASSERT_NE(box, "") << "no question came up";
+        ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+        press({{answer, ""}});
+        ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty() || !tintora.running(); }, 20));
+      } else {
+        const std::string words = card("Quit Tintora?");
+        EXPECT_NE(words.find("The picture has not been saved."), std::string::npos) << words;
+        press({{answer, ""}});
+        ASSERT_TRUE(xtest::until([&] { return card("").find("Quit Tintora?") == std::string::npos; }, 10))
+            << answer << " left the card up";
+      }
+      ASSERT_TRUE(tintora.running()) << answer << " ended the program";
+      EXPECT_EQ(showing(runner(keys).first), "") << "back at the wait before the Esc";
+      press({{"Down", ""}});
+      // The first key after the dump comes after its 80 bands' checks of the keyboard, as the Esc did.
+      keys += std::string(answer) == "Escape" ? " polls:80 Down" : " Down";
+      EXPECT_EQ(showing(runner(keys).first), "") << "and the keys reach the program as before";
+    }
+    std::string recording;
+    ASSERT_TRUE(xtest::until([&] { return tokens(recording = readfile(dir + "/session.txt")).size() >= split(keys).size(); }, 20))
+        << recording;
+    EXPECT_EQ(tokens(recording), split(keys)) << recording;
+    const std::string live = readfile(dir + "/live.prn");
+    EXPECT_EQ(std::count(live.begin(), live.end(), '\x0C'), 1) << "the dump went to the printer once";
+    const auto [replayed, printed] = runner(recording);
+    EXPECT_EQ(showing(replayed), "") << "the recording replays to the window's screen:\n" << recording;
+    EXPECT_EQ(harness::bytediff(live, readfile(printed)), "") << "and to its printer bytes";
+    const std::vector<std::string> kept = journals(state() + "/tintora");
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string journal = readfile(kept[0]);
+    EXPECT_EQ(tokens(journal), split(keys)) << journal;
+    EXPECT_EQ(showing(runner(journal).first), "") << "so does the journal:\n" << journal;
+
+    tintora.kill();
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20)) << "the killed window stayed";
+    open({}, {}, "Tintora", true);
+    ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+    press({{"Return", ""}});
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() < 2 || !tintora.running(); }, 20))
+        << "the question stayed; stderr: " << err();
+    EXPECT_EQ(showing(runner(keys).first), "") << "the session brought back";
+    EXPECT_EQ(readfile(dir + "/live.prn"), live) << "and nothing printed again";
+    leave();
+  }
+}
+
+// Esc y ends the program as before when the question's Quit (the box's button, the card's y or its
+// button) answers it, or at once, asking nothing, when nothing would be lost: after a save, after a
+// load, with the crosshair only moved. The journal goes; the recording ends with the Esc y.
+TEST_F(Closing, EscYQuitOrNothingUnsavedEndsAndTheJournalGoes) {
+  writefile(dir + "/pic.pcs", redline());
+  enum answer { none, box, cardy, cardclick };
+  struct way {
+    std::vector<key> keys;
+    const char* title;  // the title's picture once the keys are in
+    answer quit;
+  };
+  const std::vector<key> line = {{"space", ""}, {"Return", ""}, {"Right", ""}, {"Return", ""}, {"4", ""}, {"Return", ""}};
+  std::vector<key> saved = line, loaded = line;
+  saved.insert(saved.end(), {{"F5", ""}, {"r", ""}, {"e", ""}, {"d", ""}, {"Return", ""}, {"Down", ""}});
+  loaded.insert(loaded.end(), {{"F6", ""}, {"p", ""}, {"i", ""}, {"c", ""}, {"Return", ""}, {"Left", ""}});
+  const std::vector<way> ways = {
+      {line, "*new picture", box},
+      {line, "*new picture", cardy},
+      {line, "*new picture", cardclick},
+      {saved, "red.pcs", none},
+      {loaded, "pic.pcs", none},
+      {{{"space", ""}, {"Right", ""}, {"Up", ""}}, "new picture", none},
+  };
+  for (std::size_t i = 0; i < ways.size(); i++) {
+    const way& w = ways[i];
+    SCOPED_TRACE("way " + std::to_string(i));
+    std::filesystem::remove_all(state());
+    const bool oncard = w.quit == cardy || w.quit == cardclick;
+    open({"--record", "session.txt"}, oncard ? std::vector<std::string>{"TINTORA_TEST_NO_NATIVE_BOX=1"} : std::vector<std::string>{});
+    press(w.keys);
+    const std::string name = w.title;
+    ASSERT_TRUE(xtest::until([&] { return x.title(window).compare(0, name.size() + 2, name + " (") == 0; }, 20))
+        << "the title is " << x.title(window);
+    ASSERT_EQ(journals(state() + "/tintora").size(), 1u);
+    press({{"Escape", ""}, {"y", ""}});
+    if (w.quit == none) {
+      EXPECT_EQ(question(5), "") << "a question came up with nothing to lose";
+    } else if (w.quit == box) {
+      const std::string asked = question(20);
+      ASSERT_NE(asked, "") << "no question came up";
+      quitbutton(asked);
+    } else {
+      EXPECT_NE(card("Quit Tintora?").find("The picture has not been saved."), std::string::npos);
+      int X = 0, Y = 0;
+      if (w.quit == cardclick) {
+        ASSERT_TRUE(find("[ Quit without saving ]", X, Y));
+        click(X, Y);
+      } else {
+        press({{"y", ""}});
+      }
+    }
+    ends();
+    EXPECT_EQ(journals(state() + "/tintora").size(), 0u) << "the journal stayed";
+    const std::vector<std::string> recorded = tokens(readfile(dir + "/session.txt"));
+    ASSERT_GE(recorded.size(), 2u);
+    EXPECT_EQ(recorded[recorded.size() - 2] + " " + recorded.back(), "Esc y");
   }
 }
 
@@ -1375,6 +1543,161 @@ TEST_F(Window, DumpIsAllInThePipeWhileTheWindowWaitsForAKey) {
   EXPECT_TRUE(got == expected) << "the pipe's bytes differ from the dump's";
   leave();
   close(reader);
+}
+
+// The note the window shows, read from the X screen: its text and the cells its frame covers.
+struct shownnote {
+  std::string text;
+  int left = 0, top = 0, right = 0, bottom = 0;  // in cells, the frame included
+};
+
+// The one line of text inside the window's note, framed at the foot of the picture and ending a
+// cell short of its right edge; empty text when there is none.
+shownnote readnote(const shot& s, const geometry& window) {
+  const std::vector<std::string> lines = cells(s, window);
+  shownnote n;
+  const std::string& row = lines[pc::TEXTROWS - 3];
+  const std::size_t right = pc::TEXTCOLS - 2;
+  if (row[right] != '#' || row[right - 1] != ' ') return n;
+  const std::size_t left = row.rfind('#', right - 1);
+  if (left == std::string::npos || row[left + 1] != ' ') return n;
+  n.text = row.substr(left + 2, right - left - 3);
+  n.left = static_cast<int>(left);
+  n.right = static_cast<int>(right);
+  n.top = pc::TEXTROWS - 4;
+  n.bottom = pc::TEXTROWS - 2;
+  return n;
+}
+
+// raw with the note's cells as the X screen shows them, so that compare() holds the rest of the
+// screen against the replay.
+std::vector<std::uint8_t> undernote(std::vector<std::uint8_t> raw, const shot& s, const geometry& window,
+                                    const shownnote& n) {
+  const geometry p = picture(window);
+  for (int y = n.top * 14; y < (n.bottom + 1) * 14; y++)
+    for (int x = n.left * 8; x < (n.right + 1) * 8; x++) {
+      const std::uint32_t got = s.at(p.x + static_cast<int>((x + 0.5) * p.w / pc::SCREENW),
+                                     p.y + static_cast<int>((y + 0.5) * p.h / pc::SCREENH));
+      const auto c = std::find(pc::palette.begin(), pc::palette.end(), got);
+      raw[static_cast<std::size_t>(y) * pc::SCREENW + x] =
+          static_cast<std::uint8_t>(c == pc::palette.end() ? 255 : c - pc::palette.begin());
+    }
+  return raw;
+}
+
+class Notes : public Closing {
+ protected:
+  // Waits for the note to say text over the replay's screen raw, which must show everywhere
+  // else; the screen is kept as shot, as a PNG too when TINTORA_TEST_SHOTS names a folder.
+  void says(const std::string& text, const std::vector<std::uint8_t>& raw, const std::string& keep) {
+    shot s;
+    shownnote n;
+    std::string error;
+    ASSERT_TRUE(xtest::until([&] {
+      if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+      n = readnote(s, place);
+      return n.text == text;
+    }, 20)) << "no note \"" << text << "\"; the last said \"" << n.text << "\"; the foot of the screen:\n"
+            << cells(s, place)[pc::TEXTROWS - 4] << "\n" << cells(s, place)[pc::TEXTROWS - 3];
+    EXPECT_LT(n.right, pc::TEXTCOLS);
+    EXPECT_EQ(compare(s, place, undernote(raw, s, place, n)), "") << "the note changed the screen around it";
+    const char* folder = std::getenv("TINTORA_TEST_SHOTS");
+    if (folder && *folder) {
+      std::vector<std::uint8_t> rgb;
+      for (int Y = place.y; Y < place.y + place.h; Y++)
+        for (int X = place.x; X < place.x + place.w; X++)
+          for (int shift : {16, 8, 0}) rgb.push_back(static_cast<std::uint8_t>(s.at(X, Y) >> shift));
+      EXPECT_TRUE(png::writergb(std::string(folder) + "/" + keep + ".png", rgb.data(), place.w, place.h, error)) << error;
+    }
+  }
+
+  // The note goes in its time, leaving the replay's screen.
+  void goes(const std::vector<std::uint8_t>& raw) {
+    EXPECT_EQ(showing(raw), "") << "the note stayed, or the screen under it was changed";
+  }
+};
+
+// A screenshot and a dump are said in a note at the foot of the picture, what was written and
+// where, over a screen the note leaves as the runner shows it; the note goes a few seconds later
+// and the title still names the picture.
+TEST_F(Notes, SayWhatWasWrittenAndWhere) {
+  writefile(dir + "/tintora.cnf", "1 epson.pdf ");
+  writefile(dir + "/dump.txt", "Space F9 n");
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--dir", dir, "--lpt1", dir + "/expected.prn", "--raw", dir + "/dump.raw", dir + "/dump.txt"},
+                       {}, 60, &out, &errors), 0)
+      << errors;
+  const std::string dumpraw = readfile(dir + "/dump.raw");
+  const long dumped = static_cast<long>(readfile(dir + "/expected.prn").size());
+  ASSERT_GT(dumped, 1000);
+  std::string size = std::to_string(dumped);
+  for (std::size_t at = size.size(); at > 3; at -= 3) size.insert(at - 3, ",");
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<key> keys;
+    std::string program;  // the keys the program reads, for the replay
+    std::string says;
+    std::string written;  // the file the note names, in dir, empty for none there
+  };
+  const std::vector<key> dump = {{"space", "Space"}, {"F9", "F9"}, {"n", "n"}};
+  const std::vector<Case> cases = {
+      {"screenshot", {}, {{"space", ""}, {"Right", ""}, {"F12", ""}}, "Space Right", "Saved tintora-001.png", "tintora-001.png"},
+      {"shown", {}, {{"space", ""}, {"shift+F12", ""}}, "Space", "Saved tintora-001-4x3.png", "tintora-001-4x3.png"},
+      {"dump", {}, dump, "", "Printed to lpt1.prn (" + size + " bytes)", "lpt1.prn"},
+      {"device", {"--lpt1", "/dev/null"}, dump, "", "Printed to /dev/null (" + size + " bytes)", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.options);
+    press(c.keys);
+    const std::vector<std::uint8_t> want =
+        c.program.empty() ? std::vector<std::uint8_t>(dumpraw.begin(), dumpraw.end()) : replay(c.program);
+    says(c.says, want, std::string("note-") + c.name);
+    if (!c.written.empty()) {
+      EXPECT_TRUE(harness::exists(dir + "/" + c.written));
+    }
+    if (c.written == "lpt1.prn") {
+      EXPECT_TRUE(readfile(dir + "/lpt1.prn") == readfile(dir + "/expected.prn")) << "the dump differs from the runner's";
+    }
+    goes(want);
+    EXPECT_EQ(x.title(window).rfind("new picture (", 0), 0u) << x.title(window);
+    leave();
+    for (const char* f : {"tintora-001.png", "tintora-001-4x3.png", "lpt1.prn"}) std::remove((dir + "/" + f).c_str());
+  }
+}
+
+// Until the key card has been opened once, each start names the key that opens it in a note; once
+// it has been, no start does.
+TEST_F(Notes, NameTheKeyCardUntilItHasBeenOpened) {
+  std::remove(seen().c_str());
+  const std::vector<std::uint8_t> want = replay("Space");
+  for (int start = 0; start < 2; start++) {
+    open();
+    press({{"space", "Space"}});
+    says("Shift+F1: all keys", want, "note-keys");
+    goes(want);
+    if (start == 1) {
+      press({{"shift+F1", ""}});
+      EXPECT_NE(card("Tintora keys"), "");
+      press({{"Escape", ""}});
+      goes(want);
+    }
+    leave();
+  }
+  EXPECT_TRUE(harness::exists(seen()));
+  open();
+  press({{"space", "Space"}});
+  std::string said;
+  EXPECT_TRUE(xtest::until([&] {
+    shot s;
+    std::string error;
+    if (!x.screenshot(s, error) || !x.where(window, place)) return false;
+    if (said.empty()) said = readnote(s, place).text;
+    return compare(s, place, want).empty();
+  }, 20));
+  EXPECT_EQ(said, "") << "the note came again";
+  leave();
 }
 
 TEST(WindowWithoutDisplay, ExitsAtOnceNamingTheReplay) {
