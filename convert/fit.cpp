@@ -226,4 +226,11 @@ image toblock(const rgba& in, const choices& c, int& a, std::string& note) {
   return quantise(colours(part(in, (in.w - w) / 2, (in.h - h) / 2, w, h)), c.colour);
 }
 
+std::string fileof(const rgba& in, bool block, const choices& c, std::string& note) {
+  if (!block) return writepicture(topicture(in, c, note));
+  int a = 0;
+  const image b = toblock(in, c, a, note);
+  return writeblock(b, a);
+}
+
 }  // namespace convert

@@ -58,4 +58,8 @@ image topicture(const rgba& in, const choices& c, std::string& note);
 // half-size that the image fills, centred on it, and a smaller image is centred on the smallest.
 image toblock(const rgba& in, const choices& c, int& a, std::string& note);
 
+// The bytes of the picture file (block false) or block file made from the image, as tintora-convert
+// writes them and the page makes them from an image the browser decoded.
+std::string fileof(const rgba& in, bool block, const choices& c, std::string& note);
+
 }  // namespace convert

@@ -38,11 +38,8 @@ void warn(const std::string& path, const std::string& what) {
   std::cerr << program << ": warning: " << path << ": " << what << "\n";
 }
 
-// Far more than any picture (about 1 MB at most) or image of the size that can be read.
-constexpr std::size_t INPUTLIMIT = 256u << 20;
-
 bool readbytes(const std::string& path, std::string& bytes, std::string& error) {
-  return infile::read(path, INPUTLIMIT, bytes, error);
+  return infile::read(path, convert::INPUTLIMIT, bytes, error);
 }
 
 // Tintora opens a file only by a name typed at its prompt (names::typeable); other names convert all
@@ -90,14 +87,7 @@ int fromimage(const std::string& in, names::kind k, const std::string& out, cons
   if (!convert::readimage(bytes, source, error)) return fail(in, error);
   bytes.clear();
   std::string note;
-  std::string file;
-  if (k == names::picture) {
-    file = convert::writepicture(convert::topicture(source, c, note));
-  } else {
-    int a = 0;
-    const convert::image b = convert::toblock(source, c, a, note);
-    file = convert::writeblock(b, a);
-  }
+  const std::string file = convert::fileof(source, k == names::block, c, note);
   if (!note.empty()) warn(in, note);
   checkname(out);
   if (!outfile::write(out, file, error)) return fail(out, error);

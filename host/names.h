@@ -20,4 +20,11 @@ std::string stem(const std::string& path);
 // the extension of a picture or block.
 bool typeable(const std::string& path);
 
+// Called by the page for a file put into the program's folder: why the program could never open a
+// file of this name (a sentence without its end), or empty when it can. It opens pictures, blocks
+// and printer definitions by typed names and the configuration file by its own name (RULE).
+std::string unopenable(const std::string& name);
+inline constexpr const char* RULE =
+    "Tintora opens files named with 1 to 8 letters or digits, then .pcs, .cat or .pdf, and tintora.cnf";
+
 }  // namespace names

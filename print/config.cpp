@@ -16,9 +16,9 @@ void badpdf() { say(0, "Invalid printer definition file, press \"p\" to enter pr
 
 // tintora.cnf opened for reading, or -1 after the message for a file that is missing or may not be read.
 int opencnf() {
-  const int f = pc::dosopen("tintora.cnf");
+  const int f = pc::dosopen(CONFIGNAME);
   if (f == -pc::DOS_DENIED)
-    cantread(HINTW, "tintora.cnf");
+    cantread(HINTW, CONFIGNAME);
   else if (f < 0)
     nocnf();
   return f < 0 ? -1 : f;
@@ -130,7 +130,7 @@ bool configure(int port) {
     pc::sformat(type.data(), type.size(), "%.*s", pc::DOS_NAMELENGTH, words.data());
   std::array<char, 40> text{};
   const int n = pc::sformat(text.data(), text.size(), "%d %s.pdf ", port, type.data());
-  const int f = pc::doscreate("tintora.cnf");
+  const int f = pc::doscreate(CONFIGNAME);
   bool written = f >= 0;
   if (written) {
     written = pc::doswrite(f, reinterpret_cast<const std::uint8_t*>(text.data()), n) == n;

@@ -7,6 +7,10 @@
 
 namespace tintora {
 
+// The configuration file, and the extension of the printer definition files it names.
+constexpr const char* CONFIGNAME = "tintora.cnf";
+constexpr const char* PRINTEREXT = ".pdf";
+
 extern bool stalled;  ///< printer 0 stayed busy for ten seconds during the dump under way
 inline auto printstate() { return std::tie(stalled); }  // the globals of this layer, as screenstate lists its own
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <utility>
 #include "host/folders.h"
 #include "host/names.h"
 #include "tests/harness.h"
@@ -50,6 +51,36 @@ INSTANTIATE_TEST_SUITE_P(Table, Names,
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;
                          });
+
+// Files put into the program's folder from elsewhere: the names it opens, and why it never opens others.
+TEST(Names, WhyANameIsNeverOpened) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"castle.pcs", ""},
+      {"CASTLE.PCS", ""},
+      {"Blk9.Cat", ""},
+      {"epson.pdf", ""},
+      {"12345678.PDF", ""},
+      {"tintora.cnf", ""},
+      {"TINTORA.CNF", ""},
+      {"x.exe", "Tintora opens no .exe files"},
+      {"noext", "it has no extension"},
+      {".hidden", "it has no extension"},
+      {"tintora.cnf.txt", "Tintora opens no .txt files"},
+      {"a b.pcs", "its name has a space, and only letters and digits can be typed"},
+      {"my-pic.cat", "its name has the character -, and only letters and digits can be typed"},
+      {"a.b.pdf", "its name has the character ., and only letters and digits can be typed"},
+      {"abcdefghi.pcs", "its name has 9 characters, and at most 8 can be typed"},
+      {".pcs", "it has no name before .pcs"},
+      {".PDF", "it has no name before .pdf"},
+      {"CON.pcs", "CON is the name of a DOS device, never of a file"},
+      {"lpt1.pdf", "lpt1 is the name of a DOS device, never of a file"},
+      {"com10.cat", ""},
+      {"sub/castle.pcs", "it is not the name of a file in a folder"},
+      {"..", "it is not the name of a file in a folder"},
+      {"", "it is not the name of a file in a folder"},
+  };
+  for (const auto& [name, why] : cases) EXPECT_EQ(names::unopenable(name), why) << name;
+}
 
 // Sets an environment variable for one test, or unsets it with null, and puts it back after.
 class Env {

@@ -1,18 +1,15 @@
-// The page around Tintora's screen: keys in, the screen out, the program's folder kept in the
-// browser's storage with its file list, the session's journal kept there too and the last session
+// The page around Tintora's screen: keys in, the screen out, the file list of the program's folder
+// (kept by folder.js), the session's journal kept in the browser's storage and the last session
 // brought back, printouts, screenshots and the session script. The program itself (tintora.js and its
 // .wasm) calls the hooks in `page` below whenever it shows, waits, prints or journals.
 'use strict';
 
-const folder = '/tintora';  // the program's current directory, kept in IndexedDB
 const $ = (id) => document.getElementById(id);
 const screen = $('screen');              // the screen as shown: scaled as the window scales it
 const context = screen.getContext('2d');
 const ega = $('ega').getContext('2d');    // the screen as the program drew it, 640 x 350, unseen
 let tintora = null;   // the running module, from its first hook on
 let wake = null;      // ends the pause the program is in, when a key may end it
-let dirty = false;    // the folder changed since it was last written back
-let storing = Promise.resolve();
 let printout = null;  // the printout whose pages are arriving
 let printouts = 0;
 let taken = 0;        // keys the program was given; data-read on the page is how many it had read
@@ -22,7 +19,7 @@ function say(text) { $('note').textContent = text; }
 
 // --- The journal -------------------------------------------------------------------------------------
 // The session's journal (journal/store.h) is kept as the window keeps its own in a file, in a database
-// of its own rather than the folder's, whose write-back from one tab would delete what another wrote.
+// of its own rather than the folder's: each tab keeps its own journal, whatever folder the files are in.
 // A tab's journal is a run of chunks keyed by [name, seq], each added in a transaction of its own
 // behind the program's back (what the program hands over meanwhile goes in the next), with the time
 // of the latest in `sessions`. The tab holds a Web Lock named after its journal for its life, so a
@@ -184,42 +181,6 @@ function download(name, blob) {
   setTimeout(() => URL.revokeObjectURL(a.href), 60000);
 }
 
-// Writing back: one write at a time, in order, each when the folder changed.
-function store() {
-  storing = storing.then(() => new Promise((done) => {
-    tintora.FS.syncfs(false, (error) => {
-      if (error) say('The browser did not keep the files: ' + error);
-      done();
-    });
-  }));
-  return storing;
-}
-
-// Every change to the folder, whoever makes it, passes through these calls of the file system.
-function watch(FS) {
-  const inside = (path) => (path.startsWith('/') ? path : FS.cwd() + '/' + path).startsWith(folder + '/');
-  const wrap = (name, changes) => {
-    const call = FS[name];
-    FS[name] = function (...args) {
-      const result = call.apply(this, args);
-      if (changes(args, result)) dirty = true;
-      return result;
-    };
-  };
-  wrap('open', (args, stream) => (stream.flags & 3) !== 0 && inside(stream.path));  // opened for writing
-  wrap('write', ([stream]) => inside(stream.path || ''));
-  wrap('rename', ([from, to]) => inside(from) || inside(to));
-  wrap('unlink', ([path]) => inside(path));
-  wrap('truncate', ([path]) => inside(typeof path === 'string' ? path : FS.getPath(path)));  // a name or a node
-  wrap('ftruncate', ([fd]) => inside(FS.getStream(fd)?.path || ''));
-}
-
-function names() {
-  const FS = tintora.FS;
-  return FS.readdir(folder).filter((n) => n !== '.' && n !== '..' && FS.isFile(FS.stat(folder + '/' + n).mode))
-      .sort((a, b) => a.toLowerCase() < b.toLowerCase() ? -1 : a.toLowerCase() > b.toLowerCase() ? 1 : 0);
-}
-
 function button(text, action) {
   const b = document.createElement('button');
   b.type = 'button';
@@ -251,36 +212,15 @@ function listfiles() {
 
 async function changed() {
   tintora._web_changed();
-  if (dirty) {
-    dirty = false;
-    await store();
-  }
+  await keep();
   listfiles();
 }
 
 async function remove(name) {
-  if (!confirm('Remove ' + name + ' from the browser\'s storage?')) return;
+  if (!confirm('Remove ' + name + ' from ' + (disk.store?.what ?? 'the page') + '?')) return;
   tintora.FS.unlink(folder + '/' + name);
   await changed();
   say(name + ' removed.');
-}
-
-// A file of the user's goes in under its own name; one of the same name in another case is the one
-// it replaces, as on a DOS disk, where CASTLE.PCS and castle.pcs are one file.
-async function upload(files) {
-  const FS = tintora.FS;
-  const done = [];
-  for (const file of files) {
-    const name = file.name;
-    if (!name || name === '.' || name === '..' || /[\/\0]/.test(name)) continue;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    for (const old of names())
-      if (old !== name && old.toLowerCase() === name.toLowerCase()) FS.unlink(folder + '/' + old);
-    FS.writeFile(folder + '/' + name, bytes);
-    done.push(name);
-  }
-  await changed();
-  say(done.length ? 'Uploaded ' + done.join(', ') + '.' : 'Nothing uploaded.');
 }
 
 function fullscreen() {
@@ -339,9 +279,8 @@ const page = {
   },
 
   async store() {
-    if (!dirty) return;
-    dirty = false;
-    await store();
+    if (!disk.changed.size) return;
+    await keep();
     listfiles();
   },
 
@@ -350,6 +289,7 @@ const page = {
     document.body.dataset.state = state;
     if (starting) resized();
     if (state === 'waiting') document.body.dataset.read = taken;
+    if (state === 'waiting' || state === 'ended') waitingnow();
   },
 
   fullscreen,
@@ -401,22 +341,6 @@ function keydown(e) {
   e.stopPropagation();
   document.body.dataset.taken = ++taken;
   if (wake) wake();
-}
-
-// The folder comes from storage before the program starts.
-function mount(module) {
-  tintora = module;
-  const FS = module.FS;
-  FS.mkdir(folder);
-  FS.mount(FS.filesystems.IDBFS, {}, folder);
-  module.addRunDependency('storage');
-  FS.syncfs(true, (error) => {
-    if (error) say('The browser keeps no files for this page (' + error + '): they last until it is closed.');
-    FS.chdir(folder);
-    watch(FS);
-    listfiles();
-    module.removeRunDependency('storage');
-  });
 }
 
 // The canvas holds one pixel for each of the device's under its box, so the browser shows it as the

@@ -49,7 +49,7 @@ EM_JS(int, page_journalopen, (), { return Module.page.journal.open() ? 1 : 0; })
 EM_JS(int, page_journalsoon, (), { return Module.page.journal.soon() ? 1 : 0; });
 EM_JS(void, page_journalfinish, (), { Module.page.journal.finish(); });
 EM_JS(void, page_journalremove, (const char* name), { Module.page.journal.remove(UTF8ToString(name)); });
-// The folder is written back to the browser's storage (the page's store hook).
+// The files the program wrote are kept where the page keeps them (the page's store hook).
 EM_ASYNC_JS(void, page_keepfolder, (), { await Module.page.store(); });
 
 namespace store {
@@ -120,7 +120,7 @@ bool adopt(const std::string&, std::size_t, std::string&) { return false; }
 void remove(const std::string& name) { page_journalremove(name.c_str()); }
 
 // Into the program's folder, the current directory, where the file list offers it for download; the
-// folder is in the browser's storage before the journal goes from it.
+// script is kept before the journal goes from it.
 std::string setaside(const std::string& name) {
   std::string text, error;
   if (!read(name, text, error)) return "";

@@ -2,7 +2,7 @@
 // looks for a key or pauses, Asyncify unwinds it back to the browser's event loop and winds it up again
 // when a key arrives or the time is up, so the page stays live and an idle page uses no CPU. The page's
 // script (page.js) provides the hooks called here as Module.page.*: showing the screen, pausing,
-// writing the folder back to the browser's storage, downloads and printouts. The program runs through
+// keeping the files the program wrote, downloads and printouts. The program runs through
 // the session core (journal/journal.h), so Ctrl+Z and Ctrl+Y take steps back and bring them back, and
 // a session that did not end cleanly can be brought back at the next visit.
 #include <emscripten.h>

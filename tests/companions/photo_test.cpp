@@ -478,7 +478,7 @@ TEST(ConvertLimits, LargeTruncatedAndOddInputs) {
       {{"big.png", "o.pcs"}, 1, "tintora-convert: big.png: 16384 x 16384" + limit},
       {{"cutbig.png", "o.pcs"}, 1, "tintora-convert: cutbig.png: 16384 x 16384" + limit},
       {{"tall.png", "o.cat"}, 1, "tintora-convert: tall.png: 100 x 20000" + limit},
-      {{"cut.png", "o.pcs"}, 1, "tintora-convert: cut.png: damaged PNG file (it ends at row "},
+      {{"cut.png", "o.pcs"}, 1, "tintora-convert: cut.png: damaged PNG file (it ends before its end chunk)\n"},
       {{"canvas.webp", "o.pcs"}, 1, "tintora-convert: canvas.webp: 20000 x 20000" + limit},
       {{"far.bmp", "o.pcs"}, 1, "tintora-convert: far.bmp: damaged BMP file (its headers give sizes past the file)\n"},
       {{"cut.jpg", "o.pcs"}, 1, "tintora-convert: cut.jpg: damaged JPEG file (it ends inside its picture)\n"},
