@@ -1,19 +1,35 @@
 // Benchmarks of the session's journal: undo of the last step of a long session (the program runs
 // again from its last checkpoint), beside the run of the whole session that an undo without
-// checkpoints would be; and the journal's cost per key, beside the program's own time per key.
+// checkpoints would be; the journal's cost per key, beside the program's own time per key; and on
+// the long session of bench/bigsession.h, the peak memory of the runner with Undo and of a session
+// kept for undo, the time to decide whether to ask about a journal left behind and to bring it
+// back, each beside the same work done without checkpoints or by reading the whole journal.
 #include "bench/main.h"
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+#include "bench/bigsession.h"
+#include "host/script.h"
 #include "journal/journal.h"
+#include "journal/rerun.h"
+#include "journal/store.h"
+#include "journal/tape.h"
+#include "journal/text.h"
 #include "loop/loop.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
+#include "pc/listen.h"
 #include "pc/machine.h"
 
 namespace {
@@ -104,6 +120,56 @@ void machine() {
   picture();
   next = 0;
 }
+
+// --- The long session ------------------------------------------------------------------------------
+
+// Its folder: the picture it loads, its scripts, and the state folder with the journal it leaves.
+std::string bigfolder() {
+  static std::string dir;
+  if (dir.empty()) {
+    char name[] = "/tmp/tintora-bench-journal-XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    dir = name;
+    std::atexit([] { std::filesystem::remove_all(dir); });
+    if (!bigsession::write(dir, dir + "/undo.script", 1000000, true) ||
+        !bigsession::write(dir, dir + "/plain.script", 1000000, false))
+      std::abort();
+  }
+  return dir;
+}
+
+// The runner on a script: its peak resident memory in KB, or -1 when it failed. These run first,
+// while this process is small: the child starts as a copy of it and keeps its size as a floor.
+long runreplay(const std::string& script) {
+  const std::string dir = bigfolder();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(REPLAY, REPLAY, "--dir", dir.c_str(), "--raw", (dir + "/" + script + ".raw").c_str(),
+          (dir + "/" + script + ".script").c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage usage {};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+// A million keys with fills, 100 loads of a 984 KB picture, and a step taken back every 20 and
+// brought back every 40: the runner keeps the session for undo. The baseline is the same keys without
+// Undo or Redo, where the runner keeps no journal: the program's own memory.
+void runnerpeak(benchmark::State& state, const char* script) {
+  long peak = 0;
+  for (auto _ : state) peak = runreplay(script);
+  if (peak < 0) state.SkipWithError("the runner failed");
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
+}
+void BM_RunnerPeakMemory1MKeysWithUndo(benchmark::State& state) { runnerpeak(state, "undo"); }
+BENCHMARK(BM_RunnerPeakMemory1MKeysWithUndo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+void BM_RunnerPeakMemory1MKeysWithUndo_Baseline(benchmark::State& state) { runnerpeak(state, "plain"); }
+BENCHMARK(BM_RunnerPeakMemory1MKeysWithUndo_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The whole session through the journal, once: the tape, the steps and the checkpoints that the
 // undo benchmark works on.
@@ -204,6 +270,266 @@ void BM_SessionWithJournalFile_Baseline(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionWithJournalFile_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ComputeStatistics("min", least);
 
+
+// The long session's keys, as the front end below hands them over (the runner's Undo and Redo left
+// out: the journal's figures below are of a session that went straight on).
+void bigkeys() {
+  std::string text, error;
+  std::FILE* f = std::fopen((bigfolder() + "/plain.script").c_str(), "rb");
+  if (!f) std::abort();
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  std::fclose(f);
+  script::list items;
+  if (!script::parse(text, items, error)) std::abort();
+  keys.clear();
+  script::item it;
+  for (script::cursor at; items.get(at, it);)
+    if (it.what == script::item::key) keys.push_back({static_cast<std::uint8_t>(it.value), 0});
+    else if (it.what == script::item::ext) keys.push_back({0, static_cast<std::uint8_t>(it.value)});
+}
+
+void bigmachine() {
+  journal::poweron();
+  pc::reset();
+  pc::disk = pc::drive::memory;
+  pc::memoryfiles.clear();
+  pc::lptpath = {"/dev/null", "/dev/null", "/dev/null"};
+  static const std::vector<std::uint8_t> p = bigsession::picture();
+  pc::memoryfiles[std::string(bigsession::PICTURE) + ".pcs"] = p;
+  next = 0;
+}
+
+// The window's own state beside the program, as it keeps it with every checkpoint: the picture area
+// as it was at the last file closed (window/picture.cpp).
+std::string aside;
+void closed(const char*, bool) {
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> s{};
+  pc::screenshot(s);
+  aside.assign(1, 's');
+  aside.append(reinterpret_cast<const char*>(s.data()) + 15 * pc::SCREENW, 321 * pc::SCREENW);
+}
+void keep(std::string& state) { state = aside; }
+void put(const std::string& state) { aside = state; }
+void followlikethewindow() {
+  static pc::listener ears;
+  ears.closed = closed;
+  pc::listen(ears);
+  static journal::watcher eyes;
+  eyes.keep = keep;
+  eyes.put = put;
+  journal::watch(eyes);
+}
+
+long peakkb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  long kb = -1;
+  char line[256];
+  while (f && std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
+  if (f) std::fclose(f);
+  return kb;
+}
+
+// Runs body in a child of this process and gives what it wrote back (a number), or -1.
+double inchild(void (*body)(int fd), double* second = nullptr) {
+  int pipes[2];
+  if (pipe(pipes) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ::close(pipes[0]);
+    body(pipes[1]);
+    _exit(0);
+  }
+  ::close(pipes[1]);
+  double value = -1;
+  if (pid > 0 && ::read(pipes[0], &value, sizeof value) != static_cast<ssize_t>(sizeof value)) value = -1;
+  if (second && (pid <= 0 || ::read(pipes[0], second, sizeof *second) != static_cast<ssize_t>(sizeof *second))) *second = -1;
+  ::close(pipes[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return value;
+}
+
+void tell(int fd, double value) {
+  if (::write(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) _exit(1);
+}
+
+// The journal the long session leaves, made once by a child: the session kept for undo, its journal
+// written as the window writes it, in a state folder of its own, and the window's state kept beside
+// the program. The child also tells how much more memory the session took than the keys alone.
+std::string bigjournal;
+double keptpeakmb = -1, checkpointsmb = -1;
+void recordbig(int fd) {
+  bigkeys();
+  bigmachine();
+  followlikethewindow();
+  const int out = ::open(bigjournal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) _exit(1);
+  journal::writeto(out, bigjournal);
+  std::string problem;
+  journal::load("", problem);
+  atend = then::stop;
+  const long before = peakkb();
+  try {
+    journal::run();
+  } catch (const ended&) {
+  }
+  ::close(out);
+  tell(fd, static_cast<double>(peakkb() - before) / 1024);
+  tell(fd, static_cast<double>(rerun::footprint()) / 1048576);
+}
+void recordedbig() {
+  if (!bigjournal.empty()) return;
+  const std::string state = bigfolder() + "/state";
+  mkdir(state.c_str(), 0700);
+  mkdir((state + "/tintora").c_str(), 0700);
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
+  bigjournal = state + "/tintora/session-20270101-000000-1.journal";
+  keptpeakmb = inchild(recordbig, &checkpointsmb);
+  bigkeys();
+}
+
+// The peak memory of the long session kept for undo with the window's state beside it, beyond that
+// of the keys the bench holds, and what its checkpoints hold at the end; the baseline is the same
+// keys run from power-on with no journal.
+void plainpeak(int fd) {
+  bigmachine();
+  atend = then::stop;
+  const long before = peakkb();
+  try {
+    journal::run(false);
+  } catch (const ended&) {
+  }
+  tell(fd, static_cast<double>(peakkb() - before) / 1024);
+}
+void BM_SessionPeakMemory1MKeysKeptForUndo(benchmark::State& state) {
+  for (auto _ : state) recordedbig();
+  state.counters["peak_MB"] = keptpeakmb;
+  state.counters["checkpoints_MB"] = checkpointsmb;
+  struct stat st{};
+  stat(bigjournal.c_str(), &st);
+  state.counters["journal_MB"] = static_cast<double>(st.st_size) / 1048576;
+  state.counters["journal_bytes_per_key"] = static_cast<double>(st.st_size) / static_cast<double>(keys.size());
+}
+BENCHMARK(BM_SessionPeakMemory1MKeysKeptForUndo)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+void BM_SessionPeakMemory1MKeysKeptForUndo_Baseline(benchmark::State& state) {
+  recordedbig();
+  double mb = -1;
+  for (auto _ : state) mb = inchild(plainpeak);
+  state.counters["peak_MB"] = mb;
+}
+BENCHMARK(BM_SessionPeakMemory1MKeysKeptForUndo_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Whether to ask about the journal left behind, decided from its end.
+void BM_DecideWhetherToAsk1MKeys(benchmark::State& state) {
+  recordedbig();
+  std::string found;
+  for (auto _ : state) found = journal::unfinished();
+  if (found != bigjournal) state.SkipWithError("the journal was not found unsaved");
+}
+BENCHMARK(BM_DecideWhetherToAsk1MKeys)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The baseline: the same decision by reading all of the journal.
+void BM_DecideWhetherToAsk1MKeys_Baseline(benchmark::State& state) {
+  recordedbig();
+  bool lost = false;
+  for (auto _ : state) {
+    std::string text, error, problem;
+    if (!store::read(bigjournal, text, error)) state.SkipWithError(error.c_str());
+    journal::session s;
+    text::parse(text, s, problem);
+    lost = journal::unsaved(s);
+  }
+  if (!lost) state.SkipWithError("the journal was not found unsaved");
+}
+BENCHMARK(BM_DecideWhetherToAsk1MKeys_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Bringing the session back: the journal read, and the program run again from its last checkpoint
+// on disk to the state at its last key, which is checked against the run of the keys alone.
+std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> ran{}, broughtback{};
+void bringback(const std::string& text, benchmark::State& state) {
+  std::string problem;
+  bigmachine();
+  next = keys.size();  // no key of the front end's own: the session is the journal's
+  if (!journal::load(text, problem) || !problem.empty()) state.SkipWithError(("damaged: " + problem).c_str());
+  atend = then::stop;
+  try {
+    journal::run();
+  } catch (const ended&) {
+  }
+  pc::screenshot(broughtback);
+}
+void BM_BringBack1MKeys(benchmark::State& state) {
+  recordedbig();
+  for (auto _ : state) {
+    std::string text, error;
+    if (!store::read(bigjournal, text, error)) state.SkipWithError(error.c_str());
+    bringback(text, state);
+  }
+  bigmachine();
+  atend = then::stop;
+  try {
+    journal::run(false);
+  } catch (const ended&) {
+  }
+  pc::screenshot(ran);
+  if (ran != broughtback) state.SkipWithError("the session brought back is not the one that ran");
+}
+BENCHMARK(BM_BringBack1MKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The baseline: the same journal without its checkpoints, run again from power-on.
+void BM_BringBack1MKeys_Baseline(benchmark::State& state) {
+  recordedbig();
+  for (auto _ : state) {
+    std::string text, error, plain;
+    if (!store::read(bigjournal, text, error)) state.SkipWithError(error.c_str());
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t end = text.find('\n', i) + 1;
+      if (text.compare(i, 14, "#= checkpoint ") != 0) plain.append(text, i, end - i);
+      i = end;
+    }
+    bringback(plain, state);
+  }
+  if (ran != broughtback) state.SkipWithError("the session brought back is not the one that ran");
+}
+BENCHMARK(BM_BringBack1MKeys_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Undo of the last step of the long session brought back, then its redo; the baseline is the run of
+// the whole session from power-on that an undo without checkpoints would be.
+void BM_UndoLastStepOf1MKeys(benchmark::State& state) {
+  recordedbig();
+  std::string text, error, problem;
+  if (!store::read(bigjournal, text, error)) state.SkipWithError(error.c_str());
+  bigmachine();
+  next = keys.size();
+  journal::load(text, problem);
+  for (auto _ : state) {
+    atend = then::undo;
+    try {
+      journal::run();
+    } catch (const ended&) {
+    }
+    state.SetIterationTime(undone);
+    atend = then::redo;
+    try {
+      journal::run();
+    } catch (const ended&) {
+    }
+  }
+}
+BENCHMARK(BM_UndoLastStepOf1MKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_UndoLastStepOf1MKeys_Baseline(benchmark::State& state) {
+  recordedbig();
+  for (auto _ : state) {
+    bigmachine();
+    atend = then::stop;
+    try {
+      journal::run(false);  // no journal kept: the program alone
+    } catch (const ended&) {
+    }
+  }
+}
+BENCHMARK(BM_UndoLastStepOf1MKeys_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 namespace pc {

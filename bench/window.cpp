@@ -2,7 +2,10 @@
 // shows a 640 x 350 texture in a window of the same size (bench/minimal.cpp), under a private X
 // server. Each program gets the same keys, each key one frame; CPU time is the sum over all the
 // process's threads, read from /proc before and after the keys; the time to the window is from the
-// program's start until its window is mapped.
+// program's start until its window is mapped. Then the window brings back the journal of a session
+// of a million keys (bench/bigsession.h, the journal written by tintora-replay --journal): the time
+// from its start until it asks, from the answer until the session is back and waits for a key, and
+// its peak memory then, beside the same journal without its checkpoints.
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -14,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <filesystem>
+#include "bench/bigsession.h"
 #include "tests/window/xserver.h"
 
 namespace {
@@ -87,6 +92,71 @@ bool measure(xtest::server& x, const std::vector<std::string>& argv, const std::
   return true;
 }
 
+struct recovery {
+  double ask = 0;   // ms from the start until the window asks
+  double back = 0;  // ms from the answer until the session is back, waiting for a key
+  long rss = 0;     // peak resident KB then
+};
+
+bool recover(xtest::server& x, const std::string& dir, const std::string& journal, recovery& r, std::string& error) {
+  const std::string folder = dir + "/state/tintora";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(journal, folder + "/session-20270101-000000-1.journal");
+  std::vector<std::string> env = x.env();
+  env.push_back("XDG_STATE_HOME=" + dir + "/state");
+  xtest::child c;
+  const double start = now();
+  if (!c.start({TINTORA, "--dir", dir}, env, dir)) {
+    error = "cannot start the window";
+    return false;
+  }
+  std::vector<std::string> found;
+  while ((found = x.windows("Tintora")).size() < 2) {
+    if (!c.running() || now() - start > 60000) {
+      error = "the window did not ask";
+      return false;
+    }
+    usleep(1000);
+  }
+  r.ask = now() - start;
+  // The question is the smaller of the two.
+  xtest::geometry a, b;
+  if (!x.where(found[0], a) || !x.where(found[1], b)) {
+    error = "the windows went";
+    return false;
+  }
+  const std::string box = a.w < b.w ? found[0] : found[1], window = a.w < b.w ? found[1] : found[0];
+  x.xdotool({"windowfocus", "--sync", box});
+  const double answered = now();
+  x.xdotool({"key", "Return"});
+  while (x.title(window).find("(x ") == std::string::npos) {
+    if (!c.running() || now() - answered > 60000) {
+      error = "the session did not come back";
+      return false;
+    }
+    usleep(1000);
+  }
+  r.back = now() - answered;
+  r.rss = status(c.pid, "VmHWM");
+  c.kill();
+  return true;
+}
+
+// The journal of the long session, and the same without its checkpoint lines, in dir.
+bool journals(const std::string& dir, std::string& with, std::string& without) {
+  if (!bigsession::write(dir, dir + "/long.script", 1000000, false)) return false;
+  with = dir + "/with.journal";
+  without = dir + "/without.journal";
+  std::string out;
+  if (xtest::run({REPLAY, "--dir", dir, "--journal", with, dir + "/long.script"}, {}, 300, &out, &out) != 0) return false;
+  std::ifstream in(with, std::ios::binary);
+  std::ofstream plain(without, std::ios::binary);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("#= checkpoint ", 0) != 0) plain << line << "\n";
+  return plain.good();
+}
+
 }  // namespace
 
 int main() {
@@ -143,5 +213,40 @@ int main() {
               static_cast<double>(median[0].rss) / static_cast<double>(median[1].rss));
   std::printf("ratio window / minimal (SDL's pick): CPU %.2f, memory %.2f\n", median[0].msframe / median[2].msframe,
               static_cast<double>(median[0].rss) / static_cast<double>(median[2].rss));
+
+  char name[] = "/tmp/tintora-window-bench-XXXXXX";
+  if (!mkdtemp(name)) return 1;
+  const std::string dir = name;
+  std::string with, without;
+  if (!journals(dir, with, without)) {
+    std::cerr << "window bench: cannot make the long session's journal\n";
+    return 1;
+  }
+  std::printf("\nBringing back a session of 1,000,000 keys (journal %.1f MB), median of 3 runs\n",
+              static_cast<double>(std::filesystem::file_size(with)) / 1048576);
+  std::printf("%-30s %12s %16s %14s\n", "", "ms to ask", "ms to bring back", "peak RSS MB");
+  for (const auto& [label, journal] : {std::pair<const char*, std::string>{"journal with checkpoints", with},
+                                       {"baseline: without checkpoints", without}}) {
+    std::vector<recovery> all;
+    for (int i = 0; i < 3; i++) {
+      recovery r;
+      if (!recover(x, dir, journal, r, error)) {
+        std::cerr << "window bench: " << error << "\n";
+        std::filesystem::remove_all(dir);
+        return 1;
+      }
+      all.push_back(r);
+    }
+    auto mid = [&](auto field) {
+      std::vector<double> v;
+      for (const recovery& r : all) v.push_back(static_cast<double>(field(r)));
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    std::printf("%-30s %12.0f %16.0f %14.1f\n", label, mid([](const recovery& r) { return r.ask; }),
+                mid([](const recovery& r) { return r.back; }), mid([](const recovery& r) { return r.rss; }) / 1024);
+  }
+  std::printf("(the window's own time to its window and peak memory without a session are in the first table)\n");
+  std::filesystem::remove_all(dir);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Any bytes as the journal of a session that did not end cleanly, brought back the way the window
-// brings one back: read up to its damage, and the program run from power-on on what was read. The
-// program then looking for a live key ends the run.
+// brings one back: whether to ask read from its end, then read up to its damage, its checkpoints on
+// disk decoded and checked, and the program run from the last good one (or power-on) on what was
+// read. The program then looking for a live key ends the run.
 #include <cstdlib>
 #include <string>
 #include "journal/journal.h"
@@ -36,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pc::disk = pc::drive::memory;
   pc::memoryfiles.clear();
   pc::lptpath = {"/dev/null", "/dev/null", "/dev/null"};
+  const int says = journal::endsays(text);
+  if (says < -1 || says > 1) std::abort();
   std::string problem;
   if (!journal::load(text, problem)) return 0;
   try {

@@ -81,18 +81,26 @@ void finish();
 
 // The newest journal in the store left by a session that did not end cleanly, with steps after its
 // last picture save, or empty. A newer unfinished journal with nothing unsaved goes, as it has
-// nothing to give back.
+// nothing to give back. Its end says which (the rest is read only for a journal whose end does not);
+// one that cannot be read, too large say, is set aside as a script and said through trouble.
 std::string unfinished();
-// Takes the session of that journal as the one to run: run() brings it back, from power-on to the
-// state at its last key, and keep() starts the new journal with it and removes the old one. False
+// What the end of a journal says of it, as unfinished reads it: 1 when the picture had changes not
+// saved, 0 when not, -1 when it does not say (all of the journal must then be read).
+int endsays(const std::string& end);
+// Takes the session of that journal as the one to run: run() brings it back, from its last checkpoint
+// on disk (or power-on) to the state at its last key, and keep() goes on with the old journal as the
+// new one (or, for one damaged before its last line, starts the new journal with what was read of it
+// and removes the old one). False
 // when nothing could be read; problem says what was damaged, and where, when not all of it was.
 bool recover(const std::string& name, std::string& problem);
 // Keeps that journal as a script for tintora-replay; its new name, or empty.
 std::string setaside(const std::string& name);
 
 // Reads a journal's text as the session to run, up to any damage; for tests and fuzzing. False when
-// nothing could be read; problem says what was damaged, and where, when not all of it was.
-bool load(const std::string& text, std::string& problem);
+// nothing could be read; problem says what was damaged, and where, when not all of it was. The run
+// starts from the latest checkpoint the journal holds on disk; one damaged, or not of this session,
+// is said through trouble and left out. whole: as text::parse gives it.
+bool load(const std::string& text, std::string& problem, std::size_t* whole = nullptr);
 // How many steps the session holds, and whether any came after its last picture save.
 std::size_t steps();
 bool unsaved();

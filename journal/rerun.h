@@ -22,11 +22,20 @@ std::size_t position();
 // Called by the session core at every rest of a command loop: the first plain rest of a run again from
 // a checkpoint puts the checkpoint in place. True when it did.
 bool resting(bool plain);
-// Called by the session core at a plain rest while live: a checkpoint at tape position at, when the
-// program has worked long enough since the last one.
-void maybecheckpoint(std::size_t at);
+// Called by the session core at every plain rest: a checkpoint at tape position at, when the program
+// has worked long enough since the last one (live, or running again past the checkpoint it started
+// from). True when it took one.
+bool maybecheckpoint(std::size_t at);
+// The latest checkpoint as bytes, for the journal on disk (journal/ondisk.h), and its tape position
+// in at; empty when there is none.
+std::string image(std::size_t& at);
+// Takes such bytes as a checkpoint at tape position at (one brought back from the disk): the next
+// run again starts from it. False, with nothing changed, when they are not a checkpoint's.
+bool adopt(std::size_t at, const std::string& bytes);
 // The program's globals back as they were before it first ran.
 void poweron();
+// The bytes the checkpoints hold, each shared part counted once (benchmarks).
+std::size_t footprint();
 // Checkpoints past tape position cut no longer belong to the session; clear drops them all.
 void drop(std::size_t cut);
 void clear();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 #include "journal/again.h"
+#include "journal/ondisk.h"
 #include "journal/rerun.h"
 #include "journal/store.h"
 #include "journal/tape.h"
@@ -51,6 +52,21 @@ std::vector<sink> sinks;       // written besides the store (tests, benchmarks)
 bool stored = false;           // the store holds this session's journal
 std::size_t written = 0;       // tape events written out
 std::size_t markswritten = 0;  // marks written out
+saving followed;               // the picture's saving, as far as the tape has been followed
+bool saidunsaved = false;      // what the last "unsaved" line said
+bool sayagain = false;         // an undo or redo came after it: it is said again
+std::string ondiskbefore;      // the bytes of the last checkpoint written out
+int ondisklines = 0;           // checkpoint lines written out
+int sincedisk = 0;             // checkpoints taken live since the last one written out
+std::size_t hashedat = 0;      // the tape's first hashedat events...
+std::uint64_t hashed = ondisk::SEED;  // ...have this hash
+
+// The tape was cut short and may go on otherwise: what was followed of it no longer holds.
+void retaped() {
+  followed = saving();
+  hashedat = 0;
+  hashed = ondisk::SEED;
+}
 text::contents inked;          // the bytes of answers written out whole so far
 std::size_t storedbytes = 0;   // of the store's journal
 
@@ -98,15 +114,32 @@ void tostore(const std::string& text) {
   storedbytes += text.size();
 }
 
+std::size_t journalbytes = 0;  // written out in this session
+std::size_t ondiskbytes = 0;   // of that, checkpoint lines
+
 void putall(const std::string& text) {
+  journalbytes += text.size();
   for (sink& k : sinks) put(k, text);
   tostore(text);
+}
+
+constexpr std::size_t SAYEVERY = 4096;
+
+std::string unsavedline(bool lost) {
+  saidunsaved = lost;
+  sayagain = false;
+  return text::UNSAVED + std::string(lost ? "1" : "0") + "\n";
 }
 
 // The text of what has not been written out yet: keys, answers and the marks where steps ended.
 std::string unwritten() {
   std::string text;
   const reel& tape = now.tape;
+  if (sinks.empty() && !stored) {  // nowhere to write it
+    written = tape.size();
+    markswritten = now.marks.size();
+    return text;
+  }
   for (std::size_t i = written; i <= tape.size(); i++) {
     for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++)
       text += text::markline(now, markswritten);
@@ -114,6 +147,10 @@ std::string unwritten() {
     const event& e = tape[i];
     text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e, inked);
   }
+  // Whether anything would be lost is said as it changes, and again every so many events, so the
+  // journal's last stretch tells it.
+  const bool lost = journal::unsaved(now, followed);
+  if (lost != saidunsaved || sayagain || tape.size() / SAYEVERY != written / SAYEVERY) text += unsavedline(lost);
   written = tape.size();
   return text;
 }
@@ -121,6 +158,34 @@ std::string unwritten() {
 void flush() {
   const std::string text = unwritten();
   if (!text.empty()) putall(text);
+}
+
+// Every so many checkpoints (about a quarter of a second of the program's work) the latest goes to
+// the journal, as its difference from the one before, and on its own every few lines; less often
+// while checkpoints past the first megabyte would be more than a fifth of the journal (a picture of
+// noise changing), but at least every two seconds or so of work, so that bringing the session back
+// runs again no longer than that.
+constexpr int ONDISKEVERY = 16, ONDISKATLEAST = 128, FULLEVERY = 16;
+constexpr std::size_t ONDISKFREE = std::size_t(1) << 20;  // checkpoint bytes no journal need save on
+
+void ondiskcheckpoint() {
+  if ((!stored && sinks.empty()) || ++sincedisk < ONDISKEVERY) return;
+  if (ondiskbytes > ONDISKFREE && ondiskbytes > journalbytes / 5 && sincedisk < ONDISKATLEAST) return;
+  sincedisk = 0;
+  flush();
+  std::size_t at = 0;
+  std::string bytes = rerun::image(at);
+  if (bytes.empty() || at != now.tape.size()) return;
+  if (hashedat > at) {
+    hashedat = 0;
+    hashed = ondisk::SEED;
+  }
+  for (; hashedat < at; hashedat++) hashed = ondisk::mix(hashed, now.tape[hashedat]);
+  const std::string line = ondisk::line(at, hashed, bytes, ondiskbefore, ondiskbefore.empty() || ondisklines % FULLEVERY == 0);
+  putall(line);
+  ondiskbytes += line.size();
+  ondisklines++;
+  ondiskbefore = std::move(bytes);
 }
 
 // --- What the PC reports ---------------------------------------------------------------------------
@@ -162,8 +227,10 @@ void heardrest(bool line, bool pending) {
       mark(now, now.marks.empty() ? now.tape.size() : stepbegin, now.tape.size());
       flush();
     }
-    if (plain) rerun::maybecheckpoint(now.tape.size());
+    if (plain && rerun::maybecheckpoint(now.tape.size())) ondiskcheckpoint();
   }
+  // Running again, checkpoints are taken too, so that a session brought back from far undoes quickly.
+  if (keeping && pc::rerunning() && plain) rerun::maybecheckpoint(rerun::position());
   restat = pc::rerunning() ? rerun::position() : now.tape.size();
   if (!pending) clearat = restat;
   fresh = true;
@@ -222,6 +289,8 @@ void start() {
 }
 
 std::string oldname;  // the journal of the session brought back, removed once the new one holds it
+std::size_t oldwhole = 0;  // how much of it was read whole
+bool adoptable = false;    // the new journal can go on from it
 
 }  // namespace
 
@@ -261,6 +330,7 @@ void nomatch(std::size_t at) {
     now.begins.pop_back();
   }
   now.redos.clear();
+  retaped();
   written = std::min(written, at);
   markswritten = std::min(markswritten, now.marks.size());
   say("the journal does not fit the program after key " + std::to_string(keys) + "; the session goes on from there");
@@ -317,6 +387,9 @@ void rewrite() {
   written = 0;
   markswritten = 0;
   inked = text::contents();
+  retaped();
+  saidunsaved = false;
+  ondiskbefore.clear();  // it holds no checkpoint line: the next stands alone
   tostore(text::heading + unwritten());
 }
 
@@ -334,6 +407,8 @@ bool takeback() {
   for (std::size_t i = at; i < now.tape.size(); i++) backto.live = backto.live && now.tape[i].key;
   now.tape.resize(at);
   rerun::drop(at);
+  retaped();
+  sayagain = true;  // what the journal said of the changes after the key goes with it
   while (!now.marks.empty() && now.marks.back() > at) {
     now.marks.pop_back();
     now.begins.pop_back();
@@ -397,10 +472,12 @@ bool undo() {
   if (!keeping || !atrest()) return false;
   flush();
   if (!cutback(now)) return false;
+  retaped();
   rerun::drop(now.tape.size());
   written = now.tape.size();
   markswritten = now.marks.size();
   putall("Undo\n");
+  sayagain = true;
   turned = 1;
   throw again();
 }
@@ -410,10 +487,12 @@ bool redo() {
   flush();
   const std::size_t cut = now.marks.empty() ? 0 : now.marks.back();
   if (!bringback(now)) return false;
+  retaped();
   rerun::drop(cut);
   written = now.tape.size();
   markswritten = now.marks.size();
   putall("Redo\n");
+  sayagain = true;
   turned = 2;
   throw again();
 }
@@ -421,13 +500,26 @@ bool redo() {
 void writeto(int fd, const std::string& name) {
   sinks.push_back({fd, name});
   put(sinks.back(), text::heading);
+  ondiskbefore.clear();  // the next checkpoint line stands alone, as the new journal has none before it
 }
 
 bool keep(std::string& error) {
+  ondiskbefore.clear();
+  if (!oldname.empty() && adoptable && store::adopt(oldname, oldwhole, error)) {
+    // The old journal goes on as this session's: nothing of it is written again.
+    stored = true;
+    storedbytes = oldwhole;
+    oldname.clear();
+    written = now.tape.size();
+    markswritten = now.marks.size();
+    tostore(unsavedline(saidunsaved) + unwritten());
+    return true;
+  }
   if (!store::open(error)) return false;
   stored = true;
   storedbytes = 0;
-  // A session brought back starts its new journal with all of the old one.
+  // A session brought back from a journal that cannot be gone on with (one damaged before its last
+  // line) starts its new journal with all that was read of the old one.
   rewrite();
   if (!oldname.empty() && stored) store::remove(oldname);
   oldname.clear();
@@ -439,14 +531,59 @@ void finish() {
   stored = false;
 }
 
+namespace {
+
+// How much of a journal's end is read first to find its last "unsaved" line.
+constexpr std::size_t TAIL = std::size_t(1) << 16;
+
+}  // namespace
+
+// Whether the journal's end says what would be lost, from its last "unsaved" line: 1 or 0, or -1
+// when it does not tell (no such line, or an undo or redo after it that had not yet been followed
+// by one when the session ended).
+int endsays(const std::string& tail) {
+  for (std::size_t at = tail.size(); at > 0;) {
+    const std::size_t line = tail.rfind(text::UNSAVED, at - 1);
+    if (line == std::string::npos) return -1;
+    at = line;
+    if (line > 0 && tail[line - 1] != '\n') continue;
+    const std::size_t value = line + std::char_traits<char>::length(text::UNSAVED);
+    if (value + 1 >= tail.size() || tail[value + 1] != '\n' || (tail[value] != '0' && tail[value] != '1')) continue;
+    const std::size_t after = value + 2;
+    for (const char* move : {"Undo\n", "Redo\n"}) {
+      const std::size_t m = tail.find(move, after);
+      if (m != std::string::npos && (m == after || tail[m - 1] == '\n')) return -1;
+    }
+    return tail[value] == '1';
+  }
+  return -1;
+}
+
+
 std::string unfinished() {
   const std::string name = store::newest();
   if (name.empty()) return "";
   std::string text, error, problem;
-  session s;
-  if (!store::read(name, text, error)) return "";
-  text::parse(text, s, problem);
-  if (unsaved(s)) return name;
+  std::size_t size = 0;
+  int lost = -1;
+  // A longer stretch of the end each time (a line of a file's bytes can be long), all of it last.
+  for (std::size_t bytes = TAIL; lost < 0; bytes *= 16) {
+    if (!store::tail(name, bytes, text, size, error)) return "";
+    lost = endsays(text);
+    if (bytes >= size) break;
+  }
+  if (lost < 0) {
+    if (!store::read(name, text, error)) {
+      // Too large, or unreadable: kept as it is, and said so, rather than offered or lost.
+      const std::string kept = store::setaside(name);
+      say(error + (kept.empty() ? "" : "; it is kept as " + kept));
+      return "";
+    }
+    session s;
+    text::parse(text, s, problem);
+    lost = unsaved(s);
+  }
+  if (lost) return name;
   store::remove(name);
   return "";
 }
@@ -457,21 +594,69 @@ bool recover(const std::string& name, std::string& problem) {
     problem = error;
     return false;
   }
-  if (!load(text, problem)) return false;
+  if (!load(text, problem, &oldwhole)) return false;
+  // A journal read whole, or cut off in its last line (the window was killed while writing it),
+  // goes on from where it was read; one damaged before is written out anew.
+  adoptable = text.find('\n', oldwhole) == std::string::npos;
   oldname = name;
   return true;
 }
 
 std::string setaside(const std::string& name) { return store::setaside(name); }
 
-bool load(const std::string& t, std::string& problem) {
+namespace {
+
+// The latest checkpoint the journal holds on the session's way, put in place for the run again.
+// One that is damaged or does not belong to the session is said and left out.
+void fromdisk() {
+  std::string before, best;
+  std::size_t bestat = 0;
+  std::uint64_t besttape = 0;
+  int bestline = 0;
+  for (checkpointline& c : now.checkpoints) {
+    std::size_t at = 0;
+    std::uint64_t tape = 0;
+    std::string bytes;
+    if (!ondisk::read(c.text, before, at, tape, bytes)) {
+      say("the journal's checkpoint on line " + std::to_string(c.line) + " is damaged; it is left out");
+      before.clear();
+      continue;
+    }
+    before = bytes;
+    if (at != c.at) {
+      say("the journal's checkpoint on line " + std::to_string(c.line) + " does not match its session; it is left out");
+      continue;
+    }
+    if (c.cut) continue;
+    best = std::move(bytes);
+    bestat = at;
+    besttape = tape;
+    bestline = c.line;
+  }
+  now.checkpoints.clear();
+  if (best.empty()) return;
+  if (ondisk::tapehash(now, bestat) != besttape || !rerun::adopt(bestat, best))
+    say("the journal's checkpoint on line " + std::to_string(bestline) +
+        " does not match its session; the session is brought back without it");
+}
+
+}  // namespace
+
+bool load(const std::string& t, std::string& problem, std::size_t* whole) {
   problem.clear();
   rerun::clear();
   now = session();
   release();
   inked = text::contents();
-  const bool any = text::parse(t, now, problem);
+  const bool any = text::parse(t, now, problem, whole);
   written = markswritten = 0;
+  retaped();
+  ondiskbefore.clear();  // the session's checkpoint lines start afresh, the first standing alone
+  ondisklines = sincedisk = 0;
+  saidunsaved = journal::unsaved(now, followed);
+  if (any) fromdisk();
+  now.checkpoints.clear();
+  now.checkpoints.shrink_to_fit();
   return any;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -54,6 +55,19 @@ void sync() {
   wake.notify_one();
 }
 
+// This session's journal: a name of its own, for a session started now by this process.
+std::string newname(int n) {
+  return folder + "/session-" + stamp(std::time(nullptr)) + "-" + std::to_string(getpid()) + (n ? "-" + std::to_string(n) : "") +
+         ".journal";
+}
+
+void hold(int fd, const std::string& path) {
+  ownfd = fd;
+  ownpath = path;
+  syncfd = ownfd;
+  std::thread(syncer).detach();
+}
+
 }  // namespace
 
 bool open(std::string& error) {
@@ -63,21 +77,47 @@ bool open(std::string& error) {
     error = "cannot make the journal folder " + folder + ": " + std::strerror(errno) + "; the session goes on without a journal";
     return false;
   }
-  const std::string base = folder + "/session-" + stamp(std::time(nullptr)) + "-" + std::to_string(getpid());
-  for (int n = 0; n < 100 && ownfd < 0; n++) {
-    ownpath = base + (n ? "-" + std::to_string(n) : "") + ".journal";
-    ownfd = ::open(ownpath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (ownfd < 0 && errno != EEXIST) break;
+  int fd = -1;
+  std::string path;
+  for (int n = 0; n < 100 && fd < 0; n++) {
+    path = newname(n);
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (ownfd < 0) {
+  if (fd < 0) {
     error = "cannot write a journal in " + folder + ": " + std::strerror(errno) + "; the session goes on without a journal";
-    ownpath.clear();
     return false;
   }
-  flock(ownfd, LOCK_EX | LOCK_NB);  // a journal still locked belongs to a window that is still open
-  syncfd = ownfd;
-  std::thread(syncer).detach();
+  flock(fd, LOCK_EX | LOCK_NB);  // a journal still locked belongs to a window that is still open
+  hold(fd, path);
   return true;
+}
+
+bool adopt(const std::string& name, std::size_t keep, std::string& error) {
+  folder = folders::tintorastate();
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat st{};
+  // Held at once, so that no other window brings the same session back.
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      static_cast<std::size_t>(st.st_size) < keep || ftruncate(fd, static_cast<off_t>(keep)) != 0 ||
+      lseek(fd, 0, SEEK_END) < 0) {
+    error = "cannot go on with the journal " + name + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  // Under a name of this session's, never over another journal.
+  for (int n = 0; n < 100; n++) {
+    const std::string path = newname(n);
+    if (::link(name.c_str(), path.c_str()) == 0) {
+      ::unlink(name.c_str());
+      hold(fd, path);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = "cannot go on with the journal " + name + ": " + std::strerror(errno);
+  ::close(fd);
+  return false;
 }
 
 bool append(const std::string& text, std::string& error) {
@@ -144,7 +184,32 @@ std::string newest() {
 }
 
 bool read(const std::string& name, std::string& text, std::string& error) {
-  return infile::read(name, JOURNALLIMIT, text, error);
+  if (infile::read(name, JOURNALLIMIT, text, error)) return true;
+  error = "the journal " + name + " cannot be brought back: it " + (error.rfind("is longer", 0) == 0 ? error : "cannot be read (" + error + ")");
+  return false;
+}
+
+bool tail(const std::string& name, std::size_t bytes, std::string& text, std::size_t& size, std::string& error) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  struct stat st{};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "cannot read " + name + ": " + std::strerror(fd < 0 ? errno : EINVAL);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  size = static_cast<std::size_t>(st.st_size);
+  const std::size_t n = std::min(bytes, size);
+  text.assign(n, '\0');
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::pread(fd, text.data() + done, n - done, static_cast<off_t>(size - n + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  text.resize(done);
+  return true;
 }
 
 void remove(const std::string& name) { ::unlink(name.c_str()); }

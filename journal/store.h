@@ -17,6 +17,10 @@ bool open(std::string& error);
 // is handed to the system at once and made durable in the background). False with a sentence for the
 // user when it could not be written; the session goes on.
 bool append(const std::string& text, std::string& error);
+// Called at the start of a session brought back, instead of open: the old journal, cut to its first
+// keep bytes, becomes this session's own and goes on from there. False with a sentence for the user
+// when it cannot (the session core then opens a new one).
+bool adopt(const std::string& name, std::size_t keep, std::string& error);
 // Cuts this session's journal back to its first size bytes, the rest to be written anew (the keys
 // that ended the program, taken back). False with a sentence for the user when it cannot.
 bool cut(std::size_t size, std::string& error);
@@ -26,6 +30,8 @@ void finish();
 // The newest journal that no running session holds, or empty. Its name is for the calls below.
 std::string newest();
 bool read(const std::string& name, std::string& text, std::string& error);
+// The last bytes (at most) of a journal, and its whole size.
+bool tail(const std::string& name, std::size_t bytes, std::string& text, std::size_t& size, std::string& error);
 void remove(const std::string& name);
 // Keeps a journal as a script for tintora-replay, recovered-YYYYMMDD-HHMMSS.script, never over
 // another; its new name for the user, or empty when it could not be kept.

@@ -110,20 +110,23 @@ bool bringback(session& s) {
   return true;
 }
 
-bool unsaved(const session& s) {
-  std::size_t saved = 0;
-  bool picture = false;
-  for (std::size_t i = 0; i < s.tape.size(); i++) {
-    const event& e = s.tape[i];
+bool unsaved(const session& s, saving& f) {
+  for (; f.upto < s.tape.size(); f.upto++) {
+    const event& e = s.tape[f.upto];
     if (e.key) continue;
     if (e.s == pc::service::create) {
-      picture = e.result >= 0 && names::kindof(std::string(reinterpret_cast<const char*>(e.bytes.data()), e.bytes.size())) == names::picture;
-    } else if (e.s == pc::service::close && picture) {
-      if (e.result == 0) saved = i + 1;
-      picture = false;
+      f.picture = e.result >= 0 && names::kindof(std::string(reinterpret_cast<const char*>(e.bytes.data()), e.bytes.size())) == names::picture;
+    } else if (e.s == pc::service::close && f.picture) {
+      if (e.result == 0) f.saved = f.upto + 1;
+      f.picture = false;
     }
   }
-  return s.marks.size() > 1 && s.marks.back() > saved;
+  return s.marks.size() > 1 && s.marks.back() > f.saved;
+}
+
+bool unsaved(const session& s) {
+  saving f;
+  return unsaved(s, f);
 }
 
 std::size_t keysbefore(const session& s, std::size_t at) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 #include "pc/listen.h"
 
@@ -50,6 +51,15 @@ struct undone {
   std::size_t begin = 0;
 };
 
+// A checkpoint line of a journal read back (journal/ondisk.h), left to the session core to read:
+// its line number, the tape's length there, and its text.
+struct checkpointline {
+  int line = 0;
+  std::size_t at = 0;
+  bool cut = false;  // an undo after it cut the tape short of at: it is no longer on the session's way
+  std::string text;
+};
+
 // The steps: step i (from 1) ended at the command loop's rest at tape position marks[i] and began
 // at begins[i], the loop's last rest with no point pending before its first key; marks[0] and
 // begins[0] are the first rest. Undo goes back to where the step began, redo to where it ended.
@@ -58,6 +68,7 @@ struct session {
   std::vector<std::size_t> marks;
   std::vector<std::size_t> begins;
   std::vector<undone> redos;  // the last taken back on top
+  std::vector<checkpointline> checkpoints;  // as read, in order
 };
 
 // A step ends at tape position end, having begun at begin: every step has ended since the last mark.
@@ -77,6 +88,14 @@ bool bringback(session& s);
 
 // Whether the session has steps after its last picture save (a new picture file that closed whole).
 bool unsaved(const session& s);
+// The same, followed along a growing tape: f holds what was found up to f.upto, so each call reads
+// only what came since (a tape cut short, by undo say, wants a new f).
+struct saving {
+  std::size_t upto = 0;
+  std::size_t saved = 0;  // where the last save ended
+  bool picture = false;   // a picture file is being written
+};
+bool unsaved(const session& s, saving& f);
 
 // How many keys the tape holds before position at.
 std::size_t keysbefore(const session& s, std::size_t at);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 #include "host/script.h"
+#include "journal/ondisk.h"
 
 namespace text {
 
@@ -132,10 +133,12 @@ bool keys(const std::string& line, journal::session& s, std::uint64_t& wait, int
       wait += it.value;
     } else if (it.what == script::item::polls) {
       polls = static_cast<int>(it.value);
-    } else if (it.what == script::item::undo) {
-      journal::cutback(s);
-    } else if (it.what == script::item::redo) {
-      journal::bringback(s);
+    } else if (it.what == script::item::undo || it.what == script::item::redo) {
+      std::size_t low = s.marks.empty() ? 0 : s.marks.back();
+      if (it.what == script::item::undo ? journal::cutback(s) : journal::bringback(s)) {
+        low = std::min(low, s.tape.size());
+        for (journal::checkpointline& c : s.checkpoints) c.cut = c.cut || c.at > low;
+      }
     } else if (it.what == script::item::key || it.what == script::item::ext) {
       journal::event e;
       const bool ext = it.what == script::item::ext;
@@ -167,6 +170,8 @@ const char* const heading =
     "# A Tintora session journal: the keys (play them back with tintora-replay), the steps and what\n"
     "# the disk and the printers answered (#= lines, for bringing the session back).\n";
 
+const char* const UNSAVED = "#= unsaved ";
+
 std::string keyline(const std::uint8_t* codes, int n, std::uint64_t wait, int polls) {
   std::string line;
   for (std::uint64_t w = wait; w; w -= std::min(w, LONGEST)) line += "wait:" + std::to_string(std::min(w, LONGEST)) + "\n";
@@ -191,8 +196,9 @@ std::string answerline(const journal::event& e, contents& written) {
   return line + "\n";
 }
 
-bool parse(const std::string& text, journal::session& s, std::string& problem) {
+bool parse(const std::string& text, journal::session& s, std::string& problem, std::size_t* whole) {
   s = journal::session();
+  if (whole) *whole = 0;
   named held;
   std::uint64_t wait = 0;
   int polls = 0;
@@ -204,13 +210,19 @@ bool parse(const std::string& text, journal::session& s, std::string& problem) {
       problem = "its last line (" + std::to_string(number) + ") was cut off";
       break;
     }
-    const std::string line = text.substr(i, end - i);
+    std::string line = text.substr(i, end - i);
     i = end + 1;
-    const bool ok = line.rfind("#=", 0) == 0 ? answer(line, s, held) : line.empty() || line[0] == '#' || keys(line, s, wait, polls);
+    // The session core's own lines: its checkpoints, read once the whole tape is, and what it last
+    // found of the picture's saving (journal/ondisk.h, journal/session.cpp).
+    bool ok = true;
+    if (ondisk::ischeckpoint(line)) s.checkpoints.push_back({number, s.tape.size(), false, std::move(line)});
+    else if (line.rfind(UNSAVED, 0) != 0)
+      ok = line.rfind("#=", 0) == 0 ? answer(line, s, held) : line.empty() || line[0] == '#' || keys(line, s, wait, polls);
     if (!ok) {
       problem = "line " + std::to_string(number) + " is damaged";
       break;
     }
+    if (whole && wait == 0 && polls == 0) *whole = i;
   }
   return !s.tape.empty();
 }

@@ -25,11 +25,15 @@ struct contents {
 // journal/tape.h), written where the tape reaches marks[i].
 std::string answerline(const journal::event& e, contents& written);
 std::string markline(const journal::session& s, std::size_t i);
+// The start of the line the session core writes whenever whether the picture has changes not saved
+// changes, with 1 or 0 after it: the end of a journal then says so without the rest being read.
+extern const char* const UNSAVED;
 // The first lines of a journal.
 extern const char* const heading;
 
 // Reads a journal's text into s, up to any damage. False when it holds nothing; problem says what was
-// damaged, and where, when not all of it could be read.
-bool parse(const std::string& text, journal::session& s, std::string& problem);
+// damaged, and where, when not all of it could be read. whole, when given, is how many bytes from
+// the start held whole lines read with nothing pending (no wait or polls waiting for their key).
+bool parse(const std::string& text, journal::session& s, std::string& problem, std::size_t* whole = nullptr);
 
 }  // namespace text

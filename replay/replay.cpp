@@ -1,7 +1,10 @@
 // tintora-replay: runs the program from its start on the keys of a script, with a virtual clock,
 // and writes the screen, the text cells and the cursor state when the script is used up.
+#include <fcntl.h>
 #include <unistd.h>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -219,7 +222,9 @@ int main(int argc, char** argv) {
        {"png-display", "FILE", "write the final screen as the monitor showed it, a 1280 x 960 PNG"},
        {"raw", "FILE", "write the final screen as 224,000 colour bytes, row by row"},
        {"text", "FILE", "write the final text cells as 25 lines of 80 characters"},
-       {"state", "FILE", "write the final row, column and t"}},
+       {"state", "FILE", "write the final row, column and t"},
+       {"journal", "FILE", "write the session's journal to FILE, as the window keeps its own (one left in\n"
+                           "                        the window's journal folder is offered back at its next start)"}},
       1};
   for (const options::option& p : startup::printeroptions("DIR")) cmd.options.push_back(p);
   cmd.options.push_back({"printer-busy", "", "printer 1 reports busy"});
@@ -254,7 +259,16 @@ int main(int argc, char** argv) {
   state = absolute(o.value("state"));
 
   journal::trouble = [](const std::string& text) { std::cerr << "tintora-replay: " << text << "\n"; };
-  journal::run(undoes());
+  const std::string kept = o.value("journal");
+  if (!kept.empty()) {
+    const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      std::cerr << "tintora-replay: cannot write " << kept << ": " << std::strerror(errno) << "\n";
+      return 1;
+    }
+    journal::writeto(fd, kept);
+  }
+  journal::run(!kept.empty() || undoes());
   pc::closeprinters();
   std::size_t left = 0;
   script::item it;

@@ -107,6 +107,16 @@ bool read(const std::string& name, std::string& text, std::string& error) {
   return true;
 }
 
+bool tail(const std::string& name, std::size_t bytes, std::string& text, std::size_t& size, std::string& error) {
+  if (!read(name, text, error)) return false;
+  size = text.size();
+  if (text.size() > bytes) text.erase(0, text.size() - bytes);
+  return true;
+}
+
+// The page's journals are one a tab, kept by the page's script: a session brought back writes its own.
+bool adopt(const std::string&, std::size_t, std::string&) { return false; }
+
 void remove(const std::string& name) { page_journalremove(name.c_str()); }
 
 // Into the program's folder, the current directory, where the file list offers it for download; the

@@ -295,6 +295,7 @@ bool recovery() {
     return true;
   }
   const std::string kept = journal::setaside(old);
+  if (answer == 1 && !problem.empty()) notice(problem);
   if (!kept.empty()) notice("the last session is kept as " + kept);
   return false;
 }

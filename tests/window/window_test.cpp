@@ -646,6 +646,59 @@ TEST_F(Window, DamagedJournalIsBroughtBackUpToTheDamage) {
   leave();
 }
 
+// A long session's journal, with the checkpoints it holds, is brought back to its screen; the window
+// goes on in that journal rather than writing it out again, and killed again, comes back with what
+// it did since. A journal too large to bring back is said and kept, not silently passed over.
+TEST_F(Window, LongSessionIsBroughtBackAndGoesOnInItsJournal) {
+  std::string keys = "Space";
+  for (int i = 0; i < 500; i++) keys += " Right F3 \"" + std::to_string(1 + i % 15) + "\" Enter";
+  writefile(dir + "/long.script", keys + "\n");
+  std::filesystem::create_directories(state() + "/tintora");
+  const std::string old = state() + "/tintora/session-20270101-000000-1.journal";
+  std::string out, errors;
+  ASSERT_EQ(xtest::run({REPLAY, "--dir", dir, "--journal", old, dir + "/long.script"}, {}, 120, &out, &errors), 0) << errors;
+  const std::string journal = readfile(old);
+  ASSERT_NE(journal.find("\n#= checkpoint "), std::string::npos) << "the journal holds checkpoints";
+  // Killed while writing a line: the journal goes on from the last whole one.
+  writefile(old, journal + "#= checkpoint 99");
+  const auto bringback = [&] {
+    open({}, {}, "Tintora", true);
+    ASSERT_EQ(x.xdotool({"windowfocus", "--sync", box}), 0);
+    press({{"Return", ""}});
+    ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").size() < 2 || !tintora.running(); }, 20)) << err();
+  };
+  bringback();
+  ASSERT_EQ(showing(replay(keys)), "");
+  std::vector<std::string> found = journals(state() + "/tintora");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0], old) << "the journal goes on under the new session's name";
+  EXPECT_EQ(readfile(found[0]).substr(0, journal.size()), journal) << "and goes on from the old one's end";
+  EXPECT_EQ(readfile(found[0]).find("#= checkpoint 99"), std::string::npos) << "without the line cut off";
+  press({{"Down", ""}, {"F3", ""}, {"2", ""}, {"Return", ""}});
+  const std::vector<std::uint8_t> more = replay(keys + " Down F3 2 Enter");
+  ASSERT_EQ(showing(more), "");
+  tintora.kill();
+  ASSERT_TRUE(xtest::until([&] { return x.windows("Tintora").empty(); }, 20));
+  bringback();
+  EXPECT_EQ(showing(more), "") << "brought back a second time, with what was done since";
+  EXPECT_EQ(err().find("damaged"), std::string::npos) << err();
+  leave();
+  EXPECT_TRUE(journals(state() + "/tintora").empty());
+
+  // Past 2 GiB (a sparse file, all of it past the end that says so): said, and kept as a script.
+  std::filesystem::create_directories(state() + "/tintora");
+  writefile(old, "Space\n#= mark\nEnter Right Enter 4 Enter\n#= mark\nUp\n");
+  std::filesystem::resize_file(old, (std::uintmax_t(1) << 31) + 10);
+  open();
+  EXPECT_NE(err().find("cannot be brought back: it is longer than"), std::string::npos) << err();
+  found = journals(state() + "/tintora", "recovered-");
+  ASSERT_EQ(found.size(), 1u) << "kept as a script";
+  EXPECT_EQ(std::filesystem::file_size(found[0]), (std::uintmax_t(1) << 31) + 10);
+  std::filesystem::remove(found[0]);
+  press({{"space", ""}});
+  leave();
+}
+
 // Two windows at once keep a journal each; the next start asks about the newest one, the start
 // after that about the older one, and neither is overwritten.
 TEST_F(Window, TwoWindowsKeepTheirOwnJournals) {
