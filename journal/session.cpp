@@ -61,6 +61,8 @@ int sincedisk = 0;             // checkpoints taken live since the last one writ
 std::size_t hashedat = 0;      // the tape's first hashedat events...
 std::uint64_t hashed = ondisk::SEED;  // ...have this hash
 
+void rewrite();  // the store's journal written anew (below)
+
 // The tape was cut short and may go on otherwise: what was followed of it no longer holds.
 void retaped() {
   followed = saving();
@@ -333,6 +335,16 @@ void nomatch(std::size_t at) {
   retaped();
   written = std::min(written, at);
   markswritten = std::min(markswritten, now.marks.size());
+  // The store's journal may hold what came after the cut (a journal brought back goes on in its old
+  // file): it is written anew, so that what follows is not read after that.
+  std::string error;
+  if (stored && store::cut(0, error)) {
+    storedbytes = 0;
+    rewrite();
+  } else if (stored) {
+    stored = false;
+    say(error);
+  }
   say("the journal does not fit the program after key " + std::to_string(keys) + "; the session goes on from there");
 }
 
