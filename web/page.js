@@ -92,7 +92,8 @@ function writejournal() {
     tx.objectStore('sessions').put({name, time: Date.now()});
     return committed(tx);
   }).catch((e) => {
-    journals.why = 'the browser did not keep the journal (' + (e?.message || e) + '); the session goes on without it';
+    journals.why = (full(e) ? 'the browser\'s storage for this page is full, so it keeps no more of the journal'
+                            : 'the browser did not keep the journal (' + (e?.message || e) + ')') + '; the session goes on without it';
     journals.pending = '';
   }).then(() => {
     journals.writing = false;
@@ -184,15 +185,48 @@ function download(name, blob) {
   setTimeout(() => URL.revokeObjectURL(a.href), 60000);
 }
 
-// Writing back: one write at a time, in order, each when the folder changed.
+const full = (e) => e?.name === 'QuotaExceededError' || /quota/i.test(String(e?.message ?? e));
+
+// Writing back: one write at a time, in order, each when the folder changed. A write-back is one
+// transaction, whole or not at all: one the browser refused leaves what it kept before as it was, and
+// the folder is written back again after the next change.
 function store() {
   storing = storing.then(() => new Promise((done) => {
-    tintora.FS.syncfs(false, (error) => {
-      if (error) say('The browser did not keep the files: ' + error);
+    aborted = (error) => written(error || new Error('the browser aborted the write'));
+    const written = (error) => {
+      if (!aborted) return;
+      aborted = null;
+      if (error) {
+        dirty = true;
+        say(full(error) ? 'The browser\'s storage for this page is full: it did not keep the latest changes to the files ' +
+                          '(those it kept before are whole). Download what you need, remove files, and save again.'
+                        : 'The browser did not keep the files: ' + (error.message || error));
+      }
       done();
-    });
+    };
+    tintora.FS.syncfs(false, written);
   }));
   return storing;
+}
+
+// IDBFS hears of a failed write but not of a transaction the browser aborts at its end (as a full
+// storage does): its callback would never come. The abort is heard here, on the folder's database.
+let aborted = null;  // the write-back under way's callback
+function hearaborts(FS) {
+  const idbfs = FS.filesystems.IDBFS;
+  const open = idbfs.getDB;
+  idbfs.getDB = (name, callback) => open.call(idbfs, name, (error, db) => {
+    if (db && !db.heard) {
+      const transaction = db.transaction;
+      db.transaction = function (...args) {
+        const tx = transaction.apply(this, args);
+        tx.addEventListener('abort', () => aborted?.(tx.error));
+        return tx;
+      };
+      db.heard = true;
+    }
+    callback(error, db);
+  });
 }
 
 // Every change to the folder, whoever makes it, passes through these calls of the file system.
@@ -354,6 +388,15 @@ const page = {
 
   fullscreen,
 
+  // The card of every key, as the window's Shift+F1 card: any key or click closes it, and the program
+  // sees none of it.
+  keycard() {
+    const card = $('keycard');
+    if (card.open) return;
+    $('keylist').textContent = tintora.UTF8ToString(tintora._web_keycard());
+    card.showModal();
+  },
+
   async png(name, pixels, facts) { download(name, await pngfile(pixels, facts)); },
 
   printout(printer, bytes) {
@@ -394,6 +437,11 @@ const page = {
 };
 
 function keydown(e) {
+  if ($('keycard').open) {
+    if (!['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'NumLock', 'AltGraph'].includes(e.key)) $('keycard').close();
+    e.preventDefault();
+    return;
+  }
   if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state)) return;
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
   if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
@@ -408,6 +456,7 @@ function mount(module) {
   tintora = module;
   const FS = module.FS;
   FS.mkdir(folder);
+  hearaborts(FS);
   FS.mount(FS.filesystems.IDBFS, {}, folder);
   module.addRunDependency('storage');
   FS.syncfs(true, (error) => {
@@ -439,9 +488,14 @@ $('full').addEventListener('click', fullscreen);
 $('shot').addEventListener('click', () => { tintora?._web_screenshot(); screen.focus(); });
 $('script').addEventListener('click', () => { if (tintora) session(); screen.focus(); });
 $('again').addEventListener('click', () => location.reload());
-// Leaving the page loses the picture unless it was saved, as closing the window does.
+$('keys').addEventListener('click', () => { if (tintora) page.keycard(); });
+$('keycard').addEventListener('click', () => $('keycard').close());
+$('keycard').addEventListener('close', () => screen.focus());
+// Leaving the page asks first only when it would lose changes to the picture, as closing the window does.
 window.addEventListener('beforeunload', (e) => {
-  if (['running', 'waiting'].includes(document.body.dataset.state)) e.preventDefault();
+  if (!['running', 'waiting'].includes(document.body.dataset.state) || !tintora._web_unsaved()) return;
+  e.preventDefault();
+  e.returnValue = '';
 });
 screen.focus();
 

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "host/picture.h"
 #include "host/png.h"
 #include "host/record.h"
 #include "host/scale.h"
@@ -35,7 +36,10 @@ EM_JS(void, page_show, (const void* rgba, int w, int top, int bottom, const void
   Module.page.show(rows(rgba, w, top, bottom), w, top, rows(view, vw, vtop, vbottom), vw, vh, vtop);
 });
 EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(state)); });
+// The tab's title, as the window's: the picture's name, a mark for changes, the crosshair's position.
+EM_JS(void, page_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
+EM_JS(void, page_keycard, (), { Module.page.keycard(); });
 // A sentence for the user; and the question whether to bring back the last session: 1 for yes.
 EM_JS(void, page_say, (const char* text), { Module.page.say(UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_ask, (), { return await Module.page.ask(); });
@@ -125,6 +129,11 @@ void show(bool again = false) {
     return;
   last = screen;
   drawn = true;
+  static std::string titled;
+  if (std::string t = picture::title(screen, ""); t != titled) {  // the page says its troubles beside the screen
+    titled = t;
+    page_title(t.c_str());
+  }
   std::vector<scale::span> wrote;
   scale::sharp(asdrawn, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(rgba.data()), pc::SCREENW * 4, wrote);
   const scale::span rows = band(wrote);
@@ -201,6 +210,8 @@ void enqueue(const std::vector<std::uint8_t>& codes) {
 }
 
 void fullscreen() { page_fullscreen(); }
+
+void showkeys() { page_keycard(); }
 
 // As in the window: taken only while the program waits at a command loop with no key waiting.
 void takeback(bool forward) {
@@ -289,6 +300,18 @@ EMSCRIPTEN_KEEPALIVE void web_view(int w, int h) {
   show(true);
 }
 
+// Whether leaving the page would lose changes to the picture, as closing the window would.
+EMSCRIPTEN_KEEPALIVE bool web_unsaved() {
+  static picture::screen s;
+  pc::screenshot(s);
+  return picture::changed(s);
+}
+
+// A picture the system handed to the installed page, put into the folder: loaded as F6 would, now
+// when the program waits at a command loop, after the title page when that is up. False when the
+// program is busy at a prompt or inside a tool.
+EMSCRIPTEN_KEEPALIVE bool web_open(const char* stem) { return web::queued.empty() && picture::open(stem); }
+
 // The screenshot button.
 EMSCRIPTEN_KEEPALIVE void web_screenshot() { web::screenshot(); }
 
@@ -302,6 +325,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_session() { return web::session; }
 int main() {
   pc::printerdirs = {"/printers"};  // the printer definitions built into the module
   web_changed();
+  picture::follow();
   journal::trouble = web::notice;
   record::trouble = web::notice;
   std::string error;

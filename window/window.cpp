@@ -165,8 +165,8 @@ bool nativequestion(const std::string& text, int& result) {
 void closing() {
   screen s;
   pc::screenshot(s);
-  if (!changed(s)) quit();
-  lost = whatislost();
+  if (!picture::changed(s)) quit();
+  lost = picture::whatislost();
   int result = 0;
   if (!nativequestion(lost, result)) result = answer(card::question);
   if (result == 1) quit();
@@ -270,6 +270,15 @@ bool recovery() {
 }
 
 }  // namespace
+
+void retitle(const screen& now) {
+  static std::string shown;  // the title as it stands
+  // ASCII only: in the C locale, Xlib cannot set the title's UTF-8 form, and the other shows mojibake.
+  const std::string t = picture::title(now, said);
+  if (t == shown) return;
+  shown = t;
+  SDL_SetWindowTitle(win, t.c_str());
+}
 
 void notice(const std::string& text) {
   std::cerr << "tintora: " << text << std::endl;
@@ -414,7 +423,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  window::follow();
+  picture::follow();
 
   // A signal ends the program as signals do; only the window's close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -424,7 +433,7 @@ int main(int argc, char** argv) {
   window::startvideo();
   window::openwindow();
   // A session brought back is the one to go on with, not a picture named on the command line.
-  if (!window::recovery()) window::opening(stem);
+  if (!window::recovery()) picture::opening(stem);
   if (!journal::keep(error)) window::notice(error);
 
   journal::run();
