@@ -87,3 +87,35 @@ test('a new version announced and taken', async (t) => {
   t.assert.equal(await page.$eval('#update', (u) => u.hidden), true);
   t.assert.deepEqual(problems, []);
 });
+
+// The installed page hears of the files the desktop hands to it through window.launchQueue, which
+// only an installed page's launch fills: its consumer is given them here as the browser would.
+test('a picture handed over by the system', async (t) => {
+  const {page, problems} = await web.open(t);
+  const castle = fs.readFileSync(path.join(web.replay('Space Enter Right*9 Up*4 Enter "14" Enter F5 "castle" Enter').dir,
+                                           'castle.pcs'));
+  const hand = (name) => page.evaluate(async (name, bytes) => {
+    const dir = await navigator.storage.getDirectory();
+    const handle = await dir.getFileHandle(name, {create: true});
+    const writer = await handle.createWritable();
+    await writer.write(new Uint8Array(bytes));
+    await writer.close();
+    await launched({files: [handle]});
+  }, name, [...castle]);
+
+  await web.type(page, 'Space');
+  await hand('castle.pcs');
+  await web.settled(page);
+  t.assert.ok(await page.$('#files li[data-name="castle.pcs"]'), 'the picture is in the folder');
+  web.samescreen(await web.canvas(page), web.pngrgb(web.decodepng(web.replay('Space F6 "castle" Enter', {'castle.pcs': castle}).screen)),
+                 'the picture handed over, loaded');
+
+  // Over changes not saved it only goes into the folder.
+  await web.type(page, 'Enter Left*5 Enter 2 Enter');
+  const before = await web.canvas(page);
+  await hand('other.pcs');
+  await page.waitForSelector('#files li[data-name="other.pcs"]');
+  t.assert.match(await page.$eval('#note', (n) => n.textContent), /^other\.pcs is in the folder; the picture on the screen has changes not saved/);
+  web.samescreen(await web.canvas(page), before, 'the picture on the screen, kept');
+  t.assert.deepEqual(problems, []);
+});
