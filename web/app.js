@@ -97,7 +97,7 @@ async function launched(params) {
   const stem = picture.slice(0, -4);
   if (tintora._web_unsaved()) say(picture + ' is in the folder; the picture on the screen has changes not saved, so ' +
                                   'F6 ' + stem + ' loads it once you have saved them (or to drop them).');
-  else if (!tintora.ccall('web_open', 'boolean', ['string'], [stem]))
+  else if (!call('web_open', stem))
     say(picture + ' is in the folder; F6 ' + stem + ' loads it once the program waits for a command.');
   else if (wake) wake();
 }

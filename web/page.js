@@ -1,6 +1,6 @@
 // The page around Tintora's screen: keys in, the screen out, the program's folder kept in the
 // browser's storage with its file list, the session's journal kept there too and the last session
-// brought back, printouts, screenshots and the session script. The program itself (tintora.js and its
+// brought back, screenshots and the session script; printouts are printouts.js's. The program itself (tintora.js and its
 // .wasm) calls the hooks in `page` below whenever it shows, waits, prints or journals.
 'use strict';
 
@@ -13,12 +13,28 @@ let tintora = null;   // the running module, from its first hook on
 let wake = null;      // ends the pause the program is in, when a key may end it
 let dirty = false;    // the folder changed since it was last written back
 let storing = Promise.resolve();
-let printout = null;  // the printout whose pages are arriving
-let printouts = 0;
 let taken = 0;        // keys the program was given; data-read on the page is how many it had read
                       // when it last waited, so "read equals taken" tells anyone it has caught up
 
 function say(text) { $('note').textContent = text; }
+
+// Calls the module's function name at once with args (strings go on its stack) and returns what it
+// returns. Emscripten's ccall hands back a promise instead while the program is paused, as it is
+// between keys.
+function call(name, ...args) {
+  const stack = tintora.stackSave();
+  try {
+    return tintora['_' + name](...args.map((a) => {
+      if (typeof a !== 'string') return a;
+      const size = tintora.lengthBytesUTF8(a) + 1;
+      const at = tintora.stackAlloc(size);
+      tintora.stringToUTF8(a, at, size);
+      return at;
+    }));
+  } finally {
+    tintora.stackRestore(stack);
+  }
+}
 
 // --- The journal -------------------------------------------------------------------------------------
 // The session's journal (journal/store.h) is kept as the window keeps its own in a file, in a database
@@ -281,6 +297,7 @@ function listfiles() {
     list.append(item);
   }
   if (!list.children.length) list.append(Object.assign(document.createElement('li'), {textContent: 'No files yet.'}));
+  listprintouts();
 }
 
 async function changed() {
@@ -399,41 +416,8 @@ const page = {
 
   async png(name, pixels, facts) { download(name, await pngfile(pixels, facts)); },
 
-  printout(printer, bytes) {
-    const n = ++printouts;
-    const stem = 'lpt' + (printer + 1) + '-printout-' + n;
-    const box = document.createElement('figure');
-    box.className = 'printout';
-    const caption = document.createElement('figcaption');
-    caption.textContent = 'Printout ' + n + ' on printer ' + (printer + 1) + ', ' + bytes.length.toLocaleString('en') +
-                          ' bytes ';
-    caption.append(button('Download the bytes', () => download(stem + '.prn', new Blob([bytes]))));
-    box.append(caption);
-    const list = $('printouts');
-    list.querySelector('.none')?.remove();
-    list.querySelector('h2').after(box);
-    for (const old of [...list.querySelectorAll('.printout')].slice(3)) old.remove();  // each page is large
-    printout = {box, stem, pages: 0};
-  },
-
-  printpage(dots, facts) {
-    const [w, h] = facts;
-    const n = ++printout.pages;
-    const canvas = document.createElement('canvas');
-    canvas.width = w;
-    canvas.height = h;
-    canvas.className = 'paper';
-    const image = new ImageData(w, h);
-    for (let i = 0; i < dots.length; i++) {
-      const v = dots[i] ? 0 : 255;
-      image.data[i * 4] = image.data[i * 4 + 1] = image.data[i * 4 + 2] = v;
-      image.data[i * 4 + 3] = 255;
-    }
-    canvas.getContext('2d').putImageData(image, 0, 0);
-    const name = printout.stem + '-page-' + n + '.png';
-    const indexes = dots.map((d) => d ? 1 : 0);
-    printout.box.append(canvas, button('Download page ' + n + ' (PNG)', async () => download(name, await pngfile(indexes, facts))));
-  },
+  printout: (printer) => printouts.dumped(printer),
+  printpage: (dots, facts) => printouts.page(dots, facts),
 };
 
 function keydown(e) {
@@ -444,7 +428,7 @@ function keydown(e) {
   }
   if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state)) return;
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
-  if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
+  if (!call('web_key', e.code, e.key, mods)) return;
   e.preventDefault();
   e.stopPropagation();
   document.body.dataset.taken = ++taken;

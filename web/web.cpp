@@ -22,6 +22,7 @@
 #include "loop/loop.h"
 #include "pc/machine.h"
 #include "preview/escp.h"
+#include "preview/pdf.h"
 #include "preview/sheets.h"
 #include "web/web.h"
 
@@ -49,9 +50,9 @@ EM_JS(void, page_png, (const char* name, const void* pixels, const std::uint32_t
         const f = HEAPU32.subarray(facts >> 2, (facts >> 2) + 6 + HEAPU32[(facts >> 2) + 5]);
         Module.page.png(UTF8ToString(name), HEAPU8.slice(pixels, pixels + f[0] * f[1]), Array.from(f));
       });
-// A printout of printer (0-2): its bytes, then its pages one at a time, then the end.
-EM_JS(void, page_printout, (int printer, const void* bytes, int size),
-      { Module.page.printout(printer, HEAPU8.slice(bytes, bytes + size)); });
+// A printer's file in the folder has grown: a dump is over (printer 0-2). And the pages of a file,
+// one at a time, as web_lay hands them over.
+EM_JS(void, page_printout, (int printer), { Module.page.printout(printer); });
 EM_JS(void, page_printpage, (const void* dots, const std::uint32_t* facts),
       {
         const f = HEAPU32.subarray(facts >> 2, (facts >> 2) + 6 + HEAPU32[(facts >> 2) + 5]);
@@ -81,8 +82,8 @@ constexpr std::array<std::uint32_t, 6 + N> pngfacts(int w, int h, png::resolutio
   return f;
 }
 constexpr auto screenfacts = pngfacts(pc::SCREENW, pc::SCREENH, png::ega, pc::palette);
-constexpr escp::paper paper = escp::letter;  // as tintora-preview prints by default
-constexpr auto sheetfacts = pngfacts(paper.w, paper.h, sheets::dpi, sheets::colours);
+constexpr auto letterfacts = pngfacts(escp::letter.w, escp::letter.h, sheets::dpi, sheets::colours);
+constexpr auto a4facts = pngfacts(escp::a4.w, escp::a4.h, sheets::dpi, sheets::colours);
 
 // Moves queued keys into the ring while it has room, an extended key whole or not at all; keys typed
 // after an undo or redo wait for it.
@@ -148,24 +149,20 @@ long filesize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0;
 }
 
-// Hands the page what each printer has been sent since the page last looked, drawn on pages as
-// tintora-preview draws them. Called when the program waits for a key, so a dump is over.
+// Tells the page of each printer's file that has grown since it last looked. Called when the program
+// waits for a key, so a dump is over.
 void printouts() {
   for (int i = 0; i < 3; i++) {
     const long size = filesize(pc::lptpath[i]);
-    if (size <= printed[i]) {
-      printed[i] = size;  // the file was removed or replaced from the page
-      continue;
-    }
-    std::ifstream in(pc::lptpath[i], std::ios::binary);
-    in.seekg(printed[i]);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    printed[i] = size;
-    page_printout(i, bytes.data(), static_cast<int>(bytes.size()));
-    escp::report r;
-    escp::print(bytes, [](const escp::page& p) { page_printpage(sheets::lay(p, paper).data(), sheetfacts.data()); },
-                r, paper);
+    const bool grew = size > printed[i];
+    printed[i] = size;  // smaller: the file was removed or replaced from the page
+    if (grew) page_printout(i);
   }
+}
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void yield() { yielded = emscripten_get_now(); }
@@ -311,6 +308,33 @@ EMSCRIPTEN_KEEPALIVE bool web_unsaved() {
 // when the program waits at a command loop, after the title page when that is up. False when the
 // program is busy at a prompt or inside a tool.
 EMSCRIPTEN_KEEPALIVE bool web_open(const char* stem) { return web::queued.empty() && picture::open(stem); }
+
+// The pages of a printout (a file of the folder) as tintora-preview lays them on Letter or A4 (a4):
+// pages first to first + count - 1 handed to the page one at a time. Returns the number of pages.
+EMSCRIPTEN_KEEPALIVE int web_lay(const char* path, bool a4, int first, int count) {
+  using namespace web;
+  const escp::paper& paper = a4 ? escp::a4 : escp::letter;
+  int n = 0;
+  escp::report r;
+  escp::print(readfile(path), [&](const escp::page& p) {
+    if (n >= first && n - first < count) page_printpage(sheets::lay(p, paper).data(), a4 ? a4facts.data() : letterfacts.data());
+    n++;
+  }, r, paper);
+  return n;
+}
+
+// All its pages in a PDF at true size, as tintora-preview writes it: the file's path, outside the folder.
+EMSCRIPTEN_KEEPALIVE const char* web_pdf(const char* path, bool a4) {
+  const escp::paper& paper = a4 ? escp::a4 : escp::letter;
+  const std::string bytes = web::readfile(path);
+  escp::report r;
+  const std::string file = pdf::sheets(paper, [&](const std::function<void(const escp::page&)>& page) {
+    escp::print(bytes, page, r, paper);
+  });
+  static const std::string out = "/printout.pdf";
+  std::ofstream(out, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
+  return out.c_str();
+}
 
 // The screenshot button.
 EMSCRIPTEN_KEEPALIVE void web_screenshot() { web::screenshot(); }
