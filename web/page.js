@@ -11,6 +11,7 @@ const context = screen.getContext('2d');
 const ega = $('ega').getContext('2d');    // the screen as the program drew it, 640 x 350, unseen
 let tintora = null;   // the running module, from its first hook on
 let wake = null;      // ends the pause the program is in, when a key may end it
+let keyed = false;    // the program takes keys: it runs (not loading, asking or ended)
 let dirty = false;    // the folder changed since it was last written back
 let storing = Promise.resolve();
 let taken = 0;        // keys the program was given; data-read on the page is how many it had read
@@ -83,8 +84,8 @@ function hold(name, options = {}) {
 
 // What data-journal on the page says: "stored" when all the program handed over is in the database.
 function journalstate() {
-  document.body.dataset.journal = !journals.db || journals.why ? 'none' :
-                                  journals.soon || journals.pending || journals.writing ? 'storing' : 'stored';
+  const now = !journals.db || journals.why ? 'none' : journals.soon || journals.pending || journals.writing ? 'storing' : 'stored';
+  if (document.body.dataset.journal !== now) document.body.dataset.journal = now;
 }
 
 function erase(name) {
@@ -396,11 +397,16 @@ const page = {
     listfiles();
   },
 
+  // data-state says the program runs from its first key wait on as "waiting", with data-read the keys
+  // it had read when it last waited: going on after a key changes neither, so that a key costs the
+  // page's style no more than data-read.
   state(state) {
-    const starting = !['running', 'waiting'].includes(document.body.dataset.state);
-    document.body.dataset.state = state;
+    const body = document.body.dataset;
+    const starting = !['running', 'waiting'].includes(body.state);
+    keyed = state === 'running' || state === 'waiting';
+    if (state !== 'running' || starting) body.state = state;
     if (starting) resized();
-    if (state === 'waiting') document.body.dataset.read = taken;
+    if (state === 'waiting') body.read = taken;
   },
 
   fullscreen,
@@ -420,18 +426,31 @@ const page = {
   printpage: (dots, facts) => printouts.page(dots, facts),
 };
 
+// A key costs the page little, as a burst of them (a key held down, a paste of keys) comes in one
+// task after another: data-taken is written once a task, not once a key.
+const keycard = $('keycard');
+let counting = false;
+function counted() {
+  counting = false;
+  document.body.dataset.taken = taken;
+}
+
 function keydown(e) {
-  if ($('keycard').open) {
-    if (!['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'NumLock', 'AltGraph'].includes(e.key)) $('keycard').close();
+  if (keycard.open) {
+    if (!['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'NumLock', 'AltGraph'].includes(e.key)) keycard.close();
     e.preventDefault();
     return;
   }
-  if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state)) return;
+  if (!tintora || !keyed) return;
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
   if (!call('web_key', e.code, e.key, mods)) return;
   e.preventDefault();
   e.stopPropagation();
-  document.body.dataset.taken = ++taken;
+  taken++;
+  if (!counting) {
+    counting = true;
+    queueMicrotask(counted);
+  }
   if (wake) wake();
 }
 

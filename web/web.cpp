@@ -95,8 +95,7 @@ void feed() {
   }
 }
 
-std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> last{};  // the screen last shown
-bool drawn = false;                                          // last holds it
+bool drawn = false;                                          // the screen was shown
 std::vector<std::uint32_t> view;                             // the canvas's pixels
 scale::view canvas;  // its steps over the EGA screen, at its size in device pixels: 0 until the page tells
 // The screen pixel for pixel, as the program drew it: through the scaler too, so that only the rows
@@ -122,13 +121,12 @@ scale::span band(const std::vector<scale::span>& wrote) {
 void show(bool again = false) {
   static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
   static std::array<std::uint32_t, pc::SCREENW * pc::SCREENH> rgba{};
-  pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
+  static pc::seenplanes seen;
   scale::rows changed;
-  if (!drawn || again)
-    changed.set();
-  else if (!scale::changes(screen.data(), last.data(), changed))
-    return;
-  last = screen;
+  // Only the rows whose planes changed are made into colours (all colour 0 in text mode: the text
+  // screen shows black).
+  if (!pc::screenchanges(screen, seen, changed) && drawn && !again) return;
+  if (!drawn || again) changed.set();
   drawn = true;
   static std::string titled;
   if (std::string t = picture::title(screen, ""); t != titled) {  // the page says its troubles beside the screen
