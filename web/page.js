@@ -8,7 +8,9 @@ const folder = '/tintora';  // the program's current directory, kept in IndexedD
 const $ = (id) => document.getElementById(id);
 const screen = $('screen');              // the screen as shown: scaled as the window scales it
 const context = screen.getContext('2d');
-const ega = $('ega').getContext('2d');    // the screen as the program drew it, 640 x 350, unseen
+// The screen as the program drew it, 640 x 350, unseen: in memory rather than on the GPU, as it is
+// read back (a screenshot, the tests) more than it is shown.
+const ega = $('ega').getContext('2d', {willReadFrequently: true});
 let tintora = null;   // the running module, from its first hook on
 let wake = null;      // ends the pause the program is in, when a key may end it
 let keyed = false;    // the program takes keys: it runs (not loading, asking or ended)
@@ -21,15 +23,19 @@ function say(text) { $('note').textContent = text; }
 
 // Calls the module's function name at once with args (strings go on its stack) and returns what it
 // returns. Emscripten's ccall hands back a promise instead while the program is paused, as it is
-// between keys.
+// between keys. The names of keys, which come again and again, are put into the module's memory once.
+const keynames = new Map();
 function call(name, ...args) {
   const stack = tintora.stackSave();
   try {
     return tintora['_' + name](...args.map((a) => {
       if (typeof a !== 'string') return a;
+      const kept = keynames.get(a);
+      if (kept) return kept;
       const size = tintora.lengthBytesUTF8(a) + 1;
-      const at = tintora.stackAlloc(size);
+      const at = name === 'web_key' && keynames.size < 1024 ? tintora._malloc(size) : tintora.stackAlloc(size);
       tintora.stringToUTF8(a, at, size);
+      if (name === 'web_key' && keynames.size < 1024) keynames.set(a, at);
       return at;
     }));
   } finally {
