@@ -25,6 +25,7 @@ let taking = false;
 function offer(worker) {
   const notice = $('update');
   notice.hidden = false;
+  notice.showPopover?.();  // over the page and any card or view that is up
   $('take').onclick = () => {
     taking = true;
     worker.postMessage('take');

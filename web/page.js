@@ -434,7 +434,7 @@ const page = {
 
 // A key costs the page little, as a burst of them (a key held down, a paste of keys) comes in one
 // task after another: data-taken is written once a task, not once a key.
-const keycard = $('keycard');
+const keycard = $('keycard'), sheets = $('sheets');
 let counting = false;
 function counted() {
   counting = false;
@@ -447,7 +447,7 @@ function keydown(e) {
     e.preventDefault();
     return;
   }
-  if (!tintora || !keyed) return;
+  if (!tintora || !keyed || sheets.open) return;  // the printouts' view takes the keys a page takes: Esc closes it
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
   if (!call('web_key', e.code, e.key, mods)) return;
   e.preventDefault();

@@ -101,6 +101,13 @@ test('a dump shows its preview, downloads as PDF and prints at true size', async
     points(got).forEach((v, i) => t.assert.ok(Math.abs(v - points(sheet)[i]) < 0.5,
                                               `printed on ${paper}: ${got.size} is the sheet's ${sheet.size}`));
   }
+  // The view takes the keys while it is up, and Esc closes it: the program sees none of them, and its
+  // title page (up since the reload) stays.
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => !document.getElementById('sheets').open);
+  t.assert.equal(await page.title(), 'Tintora', 'the keys in the view went nowhere');
+  t.assert.equal(await page.evaluate(() => document.body.dataset.taken), '0');
   t.assert.deepEqual(problems, []);
 });
 
