@@ -22,11 +22,15 @@ test('installable, and started offline after one visit', async (t) => {
   const opened = await web.open(t);
   const {page, server, problems} = opened;
   await installed(page);
-  const client = await page.createCDPSession();
-  const manifest = await client.send('Page.getAppManifest');
-  t.assert.deepEqual(manifest.errors, [], 'the manifest parses');
-  t.assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, [], 'installable');
-  const facts = JSON.parse(manifest.data);
+  // What Chromium makes of the manifest, through its DevTools protocol; Firefox installs no pages.
+  const facts = JSON.parse(fs.readFileSync(path.join(web.site, 'manifest.webmanifest'), 'utf8'));
+  if (!web.firefox) {
+    const client = await page.createCDPSession();
+    const manifest = await client.send('Page.getAppManifest');
+    t.assert.deepEqual(manifest.errors, [], 'the manifest parses');
+    t.assert.deepEqual((await client.send('Page.getInstallabilityErrors')).installabilityErrors, [], 'installable');
+    t.assert.deepEqual(JSON.parse(manifest.data), facts);
+  }
   t.assert.equal(facts.name, 'Tintora');
   t.assert.deepEqual(facts.file_handlers.map((h) => h.accept), [{'image/x-tintora-picture': ['.pcs']}]);
   for (const icon of facts.icons) {
@@ -39,7 +43,7 @@ test('installable, and started offline after one visit', async (t) => {
                  /^The browser (keeps these files until you remove them|may clear these files when it runs short)/);
 
   server.down = true;  // as a machine with no network: nothing answers
-  await page.setOfflineMode(true);
+  if (!web.firefox) await page.setOfflineMode(true);
   await page.reload();
   await web.started(page);
   const keys = 'Space Enter Right*9 Up*4 Enter "14" Enter F5 "castle" Enter';
