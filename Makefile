@@ -76,11 +76,13 @@ test: build web $(WEB)/npm/node_modules/.package-lock.json
 	cd $(SANITIZE) && ctest --output-on-failure -j$(JOBS)
 	cd $(FUZZ) && ctest --output-on-failure -j$(JOBS)
 
-bench: build
+# The native benchmarks, then the browser bench (bench/web/bench.js): the page in headless Chromium.
+bench: build web $(WEB)/npm/node_modules/.package-lock.json
 	./$(BUILD)/bench/tintora-bench
 	if [ -x $(BUILD)/bench/tintora-window-bench ]; then ./$(BUILD)/bench/tintora-window-bench; fi
 	sh bench/instructions.sh ./$(BUILD)/bench/tintora-bench
 	./$(BUILD)/bench/tintora-bench-journal
+	NODE_PATH=$(WEB)/npm/node_modules node bench/web/bench.js $(WEB)/site $(BUILD)/tintora-replay
 
 fuzz: setup
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTINTORA_FUZZ=ON -DTINTORA_WINDOW=OFF

@@ -1,16 +1,23 @@
-// icongen DIR: writes the icon at every size of the icon theme as DIR/NxN/apps/tintora.png.
+// icongen DIR [SIZE]...: writes the icon at every size of the icon theme, or at the sizes given (the
+// page's manifest wants 192 and 512), as DIR/NxN/apps/tintora.png.
 #include <sys/stat.h>
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include "host/png.h"
 #include "window/icon.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: icongen DIR\n";
+  std::vector<int> sizes(std::begin(icon::sizes), std::end(icon::sizes));
+  if (argc > 2) sizes.clear();
+  for (int i = 2; i < argc; i++) sizes.push_back(std::atoi(argv[i]));
+  if (argc < 2 || std::find_if(sizes.begin(), sizes.end(), [](int n) { return n < 1 || n > 4096; }) != sizes.end()) {
+    std::cerr << "usage: icongen DIR [SIZE]...\n";
     return 2;
   }
-  for (int n : icon::sizes) {
+  for (int n : sizes) {
     // Few colours: written as a palette image, as the screen's PNGs are.
     const std::vector<std::uint32_t> rgb = icon::draw(n);
     std::vector<std::uint32_t> colours;

@@ -162,4 +162,28 @@ void screenshot(std::array<std::uint8_t, SCREENW * SCREENH>& out) {
   }
 }
 
+bool screenchanges(std::array<std::uint8_t, SCREENW * SCREENH>& out, seenplanes& seen, std::bitset<SCREENH>& changed) {
+  constexpr std::size_t row = SCREENW / 8;  // bytes of a plane a row
+  bool any = false;
+  if (videomode != seen.mode) {
+    seen.mode = videomode;
+    seen.planes.fill({{0xFF, 0xFF, 0xFF, 0xFF}});  // unlike any planes, so that every row is converted
+    changed.set();
+    any = true;
+    if (videomode != 16) out.fill(0);
+  }
+  if (videomode != 16) return any;
+  for (std::size_t y = 0; y < SCREENH; y++) {
+    if (std::memcmp(&seen.planes[y * row], &vram[y * row], row * 4) == 0) continue;
+    std::memcpy(&seen.planes[y * row], &vram[y * row], row * 4);
+    for (std::size_t i = y * row; i < (y + 1) * row; i++) {
+      const std::uint64_t colours = eight(i);
+      std::memcpy(&out[i * 8], &colours, 8);
+    }
+    changed.set(y);
+    any = true;
+  }
+  return any;
+}
+
 }  // namespace pc

@@ -2,6 +2,7 @@
 // keyboard ring, clock and printer sinks; what it reports is in pc/listen.h. The program itself never includes this header.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -42,6 +43,16 @@ int pixel(int x, int y);
 // The whole screen as 640 x 350 colour indexes, row by row; all 0 in mode 3. The front ends call it
 // whenever they show the screen, so it reads the planes eight pixels at a time.
 void screenshot(std::array<std::uint8_t, SCREENW * SCREENH>& out);
+// For a front end that shows the screen again and again: brings out (a screenshot of the caller's)
+// up to date, converting only the rows whose planes differ from seen, the planes as the caller's
+// last call found them, which it keeps and this brings up to date too; sets those rows in changed,
+// every row when the mode changed. False when no row did.
+struct seenplanes {
+  std::array<std::array<std::uint8_t, 4>, SCREENW * SCREENH / 8> planes{};
+  int mode = -1;
+};
+bool screenchanges(std::array<std::uint8_t, SCREENW * SCREENH>& out, seenplanes& seen,
+                   std::bitset<SCREENH>& changed);
 
 // The 8 x 14 glyphs of code page 437, built from the console font.
 extern const std::array<std::array<std::uint8_t, 14>, 256> glyphs;

@@ -6,12 +6,22 @@
 // reloading the page; Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z are the page's undo and redo, not the browser's.
 #include <emscripten.h>
 #include <string_view>
+#include <string>
+#include "host/keycard.h"
 #include "host/keys.h"
 #include "web/web.h"
 
 namespace web {
 
 namespace {
+
+// The page's own keys, never seen by the program, for the key card after the program's.
+constexpr const char* pagekeys =
+    "F11, Alt+Enter      full screen, and back\n"
+    "F12, Ctrl+F5        screenshot: downloads tintora-NNN.png\n"
+    "Ctrl+Z, Ctrl+Y      undo the last step; bring it back (also Ctrl+Shift+Z)\n"
+    "Shift+F1, Keys      this card of all the keys; any key closes it\n"
+    "Leaving the page    asks first when the picture has unsaved changes";
 
 // A key whose DOM name is one printable ASCII character types it.
 bool printable(const char* key) { return key[0] >= 32 && key[0] < 127 && key[1] == 0; }
@@ -38,9 +48,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool web_key(const char* code, const char* key, 
     if (!repeat) screenshot();
     return true;
   }
-  // The program reads no Shift+F1 (the window shows its help card there; the page lists the keys beside
-  // the screen), and it is not the browser's help either.
-  if (where == "F1" && (mods & SHIFT)) return true;
+  // The program reads no Shift+F1: the key card, as in the window, and not the browser's help.
+  if (where == "F1" && (mods & SHIFT)) {
+    if (!repeat) showkeys();
+    return true;
+  }
   // By the letter the layout puts on the key, as desktop programs take Ctrl+Z and Ctrl+Y.
   if (ctrl && !alt && (types(key, 'z') || types(key, 'y'))) {
     takeback(types(key, 'y') || (mods & SHIFT));
@@ -63,4 +75,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE bool web_key(const char* code, const char* key, 
   // Other characters (accented letters and the like) have no code here but are the program's too,
   // so that the browser's find-as-you-type and the like never start.
   return !ctrl && (static_cast<unsigned char>(key[0]) & 0x80);
+}
+
+// The key card's text: the program's keys, then the page's own.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_keycard() {
+  static const std::string text =
+      std::string(keycard::programkeys) + "\n\nThe page's own keys, never seen by the program:\n" + web::pagekeys;
+  return text.c_str();
 }

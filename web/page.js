@@ -1,21 +1,45 @@
 // The page around Tintora's screen: keys in, the screen out, the file list of the program's folder
 // (kept by folder.js), the session's journal kept in the browser's storage and the last session
-// brought back, printouts, screenshots and the session script. The program itself (tintora.js and its
+// brought back, screenshots and the session script; printouts are printouts.js's. The program itself (tintora.js and its
 // .wasm) calls the hooks in `page` below whenever it shows, waits, prints or journals.
 'use strict';
 
 const $ = (id) => document.getElementById(id);
 const screen = $('screen');              // the screen as shown: scaled as the window scales it
 const context = screen.getContext('2d');
-const ega = $('ega').getContext('2d');    // the screen as the program drew it, 640 x 350, unseen
+// The screen as the program drew it, 640 x 350, unseen: in memory rather than on the GPU, as it is
+// read back (a screenshot, the tests) more than it is shown.
+const ega = $('ega').getContext('2d', {willReadFrequently: true});
 let tintora = null;   // the running module, from its first hook on
 let wake = null;      // ends the pause the program is in, when a key may end it
-let printout = null;  // the printout whose pages are arriving
-let printouts = 0;
+let keyed = false;    // the program takes keys: it runs (not loading, asking or ended)
+const full = (e) => e?.name === 'QuotaExceededError' || /quota/i.test(String(e?.message ?? e));
 let taken = 0;        // keys the program was given; data-read on the page is how many it had read
                       // when it last waited, so "read equals taken" tells anyone it has caught up
 
 function say(text) { $('note').textContent = text; }
+
+// Calls the module's function name at once with args (strings go on its stack) and returns what it
+// returns. Emscripten's ccall hands back a promise instead while the program is paused, as it is
+// between keys. The names of keys, which come again and again, are put into the module's memory once.
+const keynames = new Map();
+function call(name, ...args) {
+  const stack = tintora.stackSave();
+  try {
+    return tintora['_' + name](...args.map((a) => {
+      if (typeof a !== 'string') return a;
+      const kept = keynames.get(a);
+      if (kept) return kept;
+      const size = tintora.lengthBytesUTF8(a) + 1;
+      const at = name === 'web_key' && keynames.size < 1024 ? tintora._malloc(size) : tintora.stackAlloc(size);
+      tintora.stringToUTF8(a, at, size);
+      if (name === 'web_key' && keynames.size < 1024) keynames.set(a, at);
+      return at;
+    }));
+  } finally {
+    tintora.stackRestore(stack);
+  }
+}
 
 // --- The journal -------------------------------------------------------------------------------------
 // The session's journal (journal/store.h) is kept as the window keeps its own in a file, in a database
@@ -64,8 +88,8 @@ function hold(name, options = {}) {
 
 // What data-journal on the page says: "stored" when all the program handed over is in the database.
 function journalstate() {
-  document.body.dataset.journal = !journals.db || journals.why ? 'none' :
-                                  journals.soon || journals.pending || journals.writing ? 'storing' : 'stored';
+  const now = !journals.db || journals.why ? 'none' : journals.soon || journals.pending || journals.writing ? 'storing' : 'stored';
+  if (document.body.dataset.journal !== now) document.body.dataset.journal = now;
 }
 
 function erase(name) {
@@ -89,7 +113,8 @@ function writejournal() {
     tx.objectStore('sessions').put({name, time: Date.now()});
     return committed(tx);
   }).catch((e) => {
-    journals.why = 'the browser did not keep the journal (' + (e?.message || e) + '); the session goes on without it';
+    journals.why = (full(e) ? 'the browser\'s storage for this page is full, so it keeps no more of the journal'
+                            : 'the browser did not keep the journal (' + (e?.message || e) + ')') + '; the session goes on without it';
     journals.pending = '';
   }).then(() => {
     journals.writing = false;
@@ -208,6 +233,7 @@ function listfiles() {
     list.append(item);
   }
   if (!list.children.length) list.append(Object.assign(document.createElement('li'), {textContent: 'No files yet.'}));
+  listprintouts();
 }
 
 async function changed() {
@@ -284,62 +310,61 @@ const page = {
     listfiles();
   },
 
+  // data-state says the program runs from its first key wait on as "waiting", with data-read the keys
+  // it had read when it last waited: going on after a key changes neither, so that a key costs the
+  // page's style no more than data-read.
   state(state) {
-    const starting = !['running', 'waiting'].includes(document.body.dataset.state);
-    document.body.dataset.state = state;
+    const body = document.body.dataset;
+    const starting = !['running', 'waiting'].includes(body.state);
+    keyed = state === 'running' || state === 'waiting';
+    if (state !== 'running' || starting) body.state = state;
     if (starting) resized();
-    if (state === 'waiting') document.body.dataset.read = taken;
+    if (state === 'waiting') body.read = taken;
     if (state === 'waiting' || state === 'ended') waitingnow();
   },
 
   fullscreen,
 
+  // The card of every key, as the window's Shift+F1 card: any key or click closes it, and the program
+  // sees none of it.
+  keycard() {
+    const card = $('keycard');
+    if (card.open) return;
+    $('keylist').textContent = tintora.UTF8ToString(tintora._web_keycard());
+    card.showModal();
+  },
+
   async png(name, pixels, facts) { download(name, await pngfile(pixels, facts)); },
 
-  printout(printer, bytes) {
-    const n = ++printouts;
-    const stem = 'lpt' + (printer + 1) + '-printout-' + n;
-    const box = document.createElement('figure');
-    box.className = 'printout';
-    const caption = document.createElement('figcaption');
-    caption.textContent = 'Printout ' + n + ' on printer ' + (printer + 1) + ', ' + bytes.length.toLocaleString('en') +
-                          ' bytes ';
-    caption.append(button('Download the bytes', () => download(stem + '.prn', new Blob([bytes]))));
-    box.append(caption);
-    const list = $('printouts');
-    list.querySelector('.none')?.remove();
-    list.querySelector('h2').after(box);
-    for (const old of [...list.querySelectorAll('.printout')].slice(3)) old.remove();  // each page is large
-    printout = {box, stem, pages: 0};
-  },
-
-  printpage(dots, facts) {
-    const [w, h] = facts;
-    const n = ++printout.pages;
-    const canvas = document.createElement('canvas');
-    canvas.width = w;
-    canvas.height = h;
-    canvas.className = 'paper';
-    const image = new ImageData(w, h);
-    for (let i = 0; i < dots.length; i++) {
-      const v = dots[i] ? 0 : 255;
-      image.data[i * 4] = image.data[i * 4 + 1] = image.data[i * 4 + 2] = v;
-      image.data[i * 4 + 3] = 255;
-    }
-    canvas.getContext('2d').putImageData(image, 0, 0);
-    const name = printout.stem + '-page-' + n + '.png';
-    const indexes = dots.map((d) => d ? 1 : 0);
-    printout.box.append(canvas, button('Download page ' + n + ' (PNG)', async () => download(name, await pngfile(indexes, facts))));
-  },
+  printout: (printer) => printouts.dumped(printer),
+  printpage: (dots, facts) => printouts.page(dots, facts),
 };
 
+// A key costs the page little, as a burst of them (a key held down, a paste of keys) comes in one
+// task after another: data-taken is written once a task, not once a key.
+const keycard = $('keycard'), sheets = $('sheets');
+let counting = false;
+function counted() {
+  counting = false;
+  document.body.dataset.taken = taken;
+}
+
 function keydown(e) {
-  if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state)) return;
+  if (keycard.open) {
+    if (!['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'NumLock', 'AltGraph'].includes(e.key)) keycard.close();
+    e.preventDefault();
+    return;
+  }
+  if (!tintora || !keyed || sheets.open) return;  // the printouts' view takes the keys a page takes: Esc closes it
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
-  if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
+  if (!call('web_key', e.code, e.key, mods)) return;
   e.preventDefault();
   e.stopPropagation();
-  document.body.dataset.taken = ++taken;
+  taken++;
+  if (!counting) {
+    counting = true;
+    queueMicrotask(counted);
+  }
   if (wake) wake();
 }
 
@@ -363,9 +388,14 @@ $('full').addEventListener('click', fullscreen);
 $('shot').addEventListener('click', () => { tintora?._web_screenshot(); screen.focus(); });
 $('script').addEventListener('click', () => { if (tintora) session(); screen.focus(); });
 $('again').addEventListener('click', () => location.reload());
-// Leaving the page loses the picture unless it was saved, as closing the window does.
+$('keys').addEventListener('click', () => { if (tintora) page.keycard(); });
+$('keycard').addEventListener('click', () => $('keycard').close());
+$('keycard').addEventListener('close', () => screen.focus());
+// Leaving the page asks first only when it would lose changes to the picture, as closing the window does.
 window.addEventListener('beforeunload', (e) => {
-  if (['running', 'waiting'].includes(document.body.dataset.state)) e.preventDefault();
+  if (!['running', 'waiting'].includes(document.body.dataset.state) || !tintora._web_unsaved()) return;
+  e.preventDefault();
+  e.returnValue = '';
 });
 screen.focus();
 

@@ -8,12 +8,17 @@ const path = require('path');
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm', '.png': 'image/png', '.ico': 'image/x-icon',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves folder on 127.0.0.1:port (0: any free port); resolves to the server once it listens.
+// Serves folder on 127.0.0.1:port (0: any free port); resolves to the server once it listens. The
+// tests set server.folder to serve another build from then on, and server.down to answer nothing, as
+// a machine with no network would. Every answer is to be checked again (no-cache): the service worker
+// is how the page keeps its files.
 function serve(folder, port) {
-  const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
+    if (server.down) return request.socket.destroy();
+    const root = path.resolve(server.folder);
     let name;
     try {
       name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -39,6 +44,8 @@ function serve(folder, port) {
       fs.createReadStream(file).on('error', () => response.destroy()).pipe(response);
     });
   });
+  server.folder = folder;
+  server.down = false;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include "host/picture.h"
 #include "host/png.h"
 #include "host/record.h"
 #include "host/scale.h"
@@ -21,6 +22,7 @@
 #include "loop/loop.h"
 #include "pc/machine.h"
 #include "preview/escp.h"
+#include "preview/pdf.h"
 #include "preview/sheets.h"
 #include "web/web.h"
 
@@ -35,7 +37,10 @@ EM_JS(void, page_show, (const void* rgba, int w, int top, int bottom, const void
   Module.page.show(rows(rgba, w, top, bottom), w, top, rows(view, vw, vtop, vbottom), vw, vh, vtop);
 });
 EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(state)); });
+// The tab's title, as the window's: the picture's name, a mark for changes, the crosshair's position.
+EM_JS(void, page_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
+EM_JS(void, page_keycard, (), { Module.page.keycard(); });
 // A sentence for the user; and the question whether to bring back the last session: 1 for yes.
 EM_JS(void, page_say, (const char* text), { Module.page.say(UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_ask, (), { return await Module.page.ask(); });
@@ -45,9 +50,9 @@ EM_JS(void, page_png, (const char* name, const void* pixels, const std::uint32_t
         const f = HEAPU32.subarray(facts >> 2, (facts >> 2) + 6 + HEAPU32[(facts >> 2) + 5]);
         Module.page.png(UTF8ToString(name), HEAPU8.slice(pixels, pixels + f[0] * f[1]), Array.from(f));
       });
-// A printout of printer (0-2): its bytes, then its pages one at a time, then the end.
-EM_JS(void, page_printout, (int printer, const void* bytes, int size),
-      { Module.page.printout(printer, HEAPU8.slice(bytes, bytes + size)); });
+// A printer's file in the folder has grown: a dump is over (printer 0-2). And the pages of a file,
+// one at a time, as web_lay hands them over.
+EM_JS(void, page_printout, (int printer), { Module.page.printout(printer); });
 EM_JS(void, page_printpage, (const void* dots, const std::uint32_t* facts),
       {
         const f = HEAPU32.subarray(facts >> 2, (facts >> 2) + 6 + HEAPU32[(facts >> 2) + 5]);
@@ -77,8 +82,8 @@ constexpr std::array<std::uint32_t, 6 + N> pngfacts(int w, int h, png::resolutio
   return f;
 }
 constexpr auto screenfacts = pngfacts(pc::SCREENW, pc::SCREENH, png::ega, pc::palette);
-constexpr escp::paper paper = escp::letter;  // as tintora-preview prints by default
-constexpr auto sheetfacts = pngfacts(paper.w, paper.h, sheets::dpi, sheets::colours);
+constexpr auto letterfacts = pngfacts(escp::letter.w, escp::letter.h, sheets::dpi, sheets::colours);
+constexpr auto a4facts = pngfacts(escp::a4.w, escp::a4.h, sheets::dpi, sheets::colours);
 
 // Moves queued keys into the ring while it has room, an extended key whole or not at all; keys typed
 // after an undo or redo wait for it.
@@ -90,8 +95,7 @@ void feed() {
   }
 }
 
-std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> last{};  // the screen last shown
-bool drawn = false;                                          // last holds it
+bool drawn = false;                                          // the screen was shown
 std::vector<std::uint32_t> view;                             // the canvas's pixels
 scale::view canvas;  // its steps over the EGA screen, at its size in device pixels: 0 until the page tells
 // The screen pixel for pixel, as the program drew it: through the scaler too, so that only the rows
@@ -117,14 +121,18 @@ scale::span band(const std::vector<scale::span>& wrote) {
 void show(bool again = false) {
   static std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> screen{};
   static std::array<std::uint32_t, pc::SCREENW * pc::SCREENH> rgba{};
-  pc::screenshot(screen);  // all colour 0 in text mode: the text screen shows black
+  static pc::seenplanes seen;
   scale::rows changed;
-  if (!drawn || again)
-    changed.set();
-  else if (!scale::changes(screen.data(), last.data(), changed))
-    return;
-  last = screen;
+  // Only the rows whose planes changed are made into colours (all colour 0 in text mode: the text
+  // screen shows black).
+  if (!pc::screenchanges(screen, seen, changed) && drawn && !again) return;
+  if (!drawn || again) changed.set();
   drawn = true;
+  static std::string titled;
+  if (std::string t = picture::title(screen, ""); t != titled) {  // the page says its troubles beside the screen
+    titled = t;
+    page_title(t.c_str());
+  }
   std::vector<scale::span> wrote;
   scale::sharp(asdrawn, screen.data(), rgbapalette, changed, reinterpret_cast<std::uint8_t*>(rgba.data()), pc::SCREENW * 4, wrote);
   const scale::span rows = band(wrote);
@@ -139,24 +147,20 @@ long filesize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0;
 }
 
-// Hands the page what each printer has been sent since the page last looked, drawn on pages as
-// tintora-preview draws them. Called when the program waits for a key, so a dump is over.
+// Tells the page of each printer's file that has grown since it last looked. Called when the program
+// waits for a key, so a dump is over.
 void printouts() {
   for (int i = 0; i < 3; i++) {
     const long size = filesize(pc::lptpath[i]);
-    if (size <= printed[i]) {
-      printed[i] = size;  // the file was removed or replaced from the page
-      continue;
-    }
-    std::ifstream in(pc::lptpath[i], std::ios::binary);
-    in.seekg(printed[i]);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    printed[i] = size;
-    page_printout(i, bytes.data(), static_cast<int>(bytes.size()));
-    escp::report r;
-    escp::print(bytes, [](const escp::page& p) { page_printpage(sheets::lay(p, paper).data(), sheetfacts.data()); },
-                r, paper);
+    const bool grew = size > printed[i];
+    printed[i] = size;  // smaller: the file was removed or replaced from the page
+    if (grew) page_printout(i);
   }
+}
+
+std::string readfile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void yield() { yielded = emscripten_get_now(); }
@@ -201,6 +205,8 @@ void enqueue(const std::vector<std::uint8_t>& codes) {
 }
 
 void fullscreen() { page_fullscreen(); }
+
+void showkeys() { page_keycard(); }
 
 // As in the window: taken only while the program waits at a command loop with no key waiting.
 void takeback(bool forward) {
@@ -289,6 +295,45 @@ EMSCRIPTEN_KEEPALIVE void web_view(int w, int h) {
   show(true);
 }
 
+// Whether leaving the page would lose changes to the picture, as closing the window would.
+EMSCRIPTEN_KEEPALIVE bool web_unsaved() {
+  static picture::screen s;
+  pc::screenshot(s);
+  return picture::changed(s);
+}
+
+// A picture the system handed to the installed page, put into the folder: loaded as F6 would, now
+// when the program waits at a command loop, after the title page when that is up. False when the
+// program is busy at a prompt or inside a tool.
+EMSCRIPTEN_KEEPALIVE bool web_open(const char* stem) { return web::queued.empty() && picture::open(stem); }
+
+// The pages of a printout (a file of the folder) as tintora-preview lays them on Letter or A4 (a4):
+// pages first to first + count - 1 handed to the page one at a time. Returns the number of pages.
+EMSCRIPTEN_KEEPALIVE int web_lay(const char* path, bool a4, int first, int count) {
+  using namespace web;
+  const escp::paper& paper = a4 ? escp::a4 : escp::letter;
+  int n = 0;
+  escp::report r;
+  escp::print(readfile(path), [&](const escp::page& p) {
+    if (n >= first && n - first < count) page_printpage(sheets::lay(p, paper).data(), a4 ? a4facts.data() : letterfacts.data());
+    n++;
+  }, r, paper);
+  return n;
+}
+
+// All its pages in a PDF at true size, as tintora-preview writes it: the file's path, outside the folder.
+EMSCRIPTEN_KEEPALIVE const char* web_pdf(const char* path, bool a4) {
+  const escp::paper& paper = a4 ? escp::a4 : escp::letter;
+  const std::string bytes = web::readfile(path);
+  escp::report r;
+  const std::string file = pdf::sheets(paper, [&](const std::function<void(const escp::page&)>& page) {
+    escp::print(bytes, page, r, paper);
+  });
+  static const std::string out = "/printout.pdf";
+  std::ofstream(out, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
+  return out.c_str();
+}
+
 // The screenshot button.
 EMSCRIPTEN_KEEPALIVE void web_screenshot() { web::screenshot(); }
 
@@ -302,6 +347,7 @@ EMSCRIPTEN_KEEPALIVE const char* web_session() { return web::session; }
 int main() {
   pc::printerdirs = {"/printers"};  // the printer definitions built into the module
   web_changed();
+  picture::follow();
   journal::trouble = web::notice;
   record::trouble = web::notice;
   std::string error;

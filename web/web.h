@@ -15,6 +15,7 @@ void enqueue(const std::vector<std::uint8_t>& codes);
 // The page's own keys, never seen by the program.
 void fullscreen();  // F11, Alt+Enter
 void screenshot();  // F12, Ctrl+F5: a PNG download of the screen
+void showkeys();    // Shift+F1: the card of every key, over the page until a key
 // Ctrl+Z undo (forward false); Ctrl+Y, Ctrl+Shift+Z redo. Asked outside the program's stack, acted on
 // when the program next waits for a key, at a command loop with no key waiting; dropped otherwise.
 void takeback(bool forward);

@@ -4,6 +4,7 @@
 // cards centred), so they scale with the picture.
 #include <sstream>
 #include <vector>
+#include "host/keycard.h"
 #include "window/window.h"
 
 namespace window {
@@ -11,23 +12,6 @@ namespace window {
 namespace {
 
 constexpr std::uint8_t paper = 1, ink = 15, hint = 14, frame = 11;  // EGA colours: blue, white, yellow, cyan
-
-// The program's keys in both modes, as the README's table gives them.
-constexpr const char* programkeys =
-    "Key         Line mode                       Circle mode\n"
-    "Arrows      move the crosshair              the same\n"
-    "Home PgUp   move up-left, up-right          the same\n"
-    "End PgDn    move down-left, down-right      the same\n"
-    "Enter       first point; then the colour    centre; then a circle\n"
-    "            and a line to the crosshair     through the crosshair\n"
-    "Esc         drop the point, or ask to exit  drop the centre, or line mode\n"
-    "F1  F2      freehand (Esc ends); circles    freehand; back to line mode\n"
-    "F3  F4      fill; text entry (Esc ends)     the same\n"
-    "F5  F6      save; load a picture NAME.pcs   the same\n"
-    "F7  F8      cut; paste a block NAME.cat     the same\n"
-    "F9  F10     print (y: grey); clear (asks)   the same\n"
-    "s   p       cursor speed; printer setup     the same\n"
-    "Colours are 0-15 at the colour prompt; 0 is black and erases.";
 
 // The window's own keys, never seen by the program. The help card holds 23 lines of at most 76
 // characters: with the frame, the whole 80 x 25 cell screen.
@@ -76,7 +60,7 @@ layout arrange(card c, const std::string& lost) {
   layout l;
   if (c == card::help) {
     l.heading = " Tintora keys ";
-    for (const std::string& s : split(programkeys)) {
+    for (const std::string& s : split(keycard::programkeys)) {
       l.lines.push_back(s);
       l.colours.push_back(l.lines.size() == 1 ? hint : ink);
     }

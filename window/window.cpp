@@ -190,8 +190,8 @@ bool nativequestion(const std::string& text, int& result) {
 void closing() {
   screen s;
   pc::screenshot(s);
-  if (!changed(s)) quit();
-  lost = whatislost();
+  if (!picture::changed(s)) quit();
+  lost = picture::whatislost();
   show();  // after Esc y, the picture again rather than the program's exit prompt
   stale = true;
   int result = 0;
@@ -306,6 +306,15 @@ void tell(const std::string& text) {
   note = text;
   noteends = SDL_GetTicks64() + notetime;
   stale = true;
+}
+
+void retitle(const screen& now) {
+  static std::string shown;  // the title as it stands
+  // ASCII only: in the C locale, Xlib cannot set the title's UTF-8 form, and the other shows mojibake.
+  const std::string t = picture::title(now, said);
+  if (t == shown) return;
+  shown = t;
+  SDL_SetWindowTitle(win, t.c_str());
 }
 
 void notice(const std::string& text) {
@@ -456,7 +465,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  window::follow();
+  picture::follow();
   window::notes();
 
   // A signal ends the program as signals do; only the window's close button asks first.
@@ -467,7 +476,7 @@ int main(int argc, char** argv) {
   window::startvideo();
   window::openwindow();
   // A session brought back is the one to go on with, not a picture named on the command line.
-  if (!window::recovery()) window::opening(stem);
+  if (!window::recovery()) picture::opening(stem);
   if (!journal::keep(error)) window::notice(error);
 
   journal::run();

@@ -1,17 +1,18 @@
 // What the parts of the window share: the keyboard translation, the window's own keys and cards,
-// the road from the EGA screen to the window's pixels and what the window knows of the picture.
+// the road from the EGA screen to the window's pixels and the title.
 #pragma once
 #include <SDL.h>
 #include <array>
 #include <cstdint>
 #include <string>
+#include "host/picture.h"
 #include "pc/machine.h"
 
 namespace window {
 
 extern SDL_Window* win;
 
-using screen = std::array<std::uint8_t, pc::SCREENW * pc::SCREENH>;  // colour indexes, row by row
+using screen = picture::screen;  // colour indexes, row by row
 
 // Called for every key press: puts the PC codes of a key that has no text (arrows, function keys,
 // Enter, Esc...) into the keyboard ring, or runs one of the window's own keys.
@@ -58,23 +59,8 @@ bool topicture(int x, int y, int& ex, int& ey);
 // The largest 4:3 picture in a window of w x h, centred with black bars.
 SDL_Rect fit(int w, int h);
 
-// What the window knows of the picture, which follow registers to hear from the PC and the session
-// core. fileclosed follows the program's files: a picture saved
-// whole or read is the one on the disk, and the picture area (rows 15-335) as it is then, with no
-// overlay on it, is what the screen is held against from then on.
-void follow();
-void fileclosed(const char* name, bool written);
-// The journal keeps that picture with its snapshots of the program (an empty state is the start's),
-// so an undo or a redo leaves it as it was at the step reached.
-void keepaside(std::string& state);
-void putback(const std::string& state);
-bool changed(const screen& now);  // the picture differs from the one saved or loaded last (or the empty start)
-std::string whatislost();  // one sentence: the picture, or the changes since it was saved or loaded
-void retitle(const screen& now);  // the window's title: picture name, a mark for changes, crosshair position
-
-// Called with every code the program reads: after the first key the title page is over, and a
-// picture named on the command line is then asked for as F6 asks for it (live, not in a run again).
-void keyread(std::uint8_t code);
+// The window's title, from picture::title: picture name, a mark for changes, crosshair position.
+void retitle(const screen& now);
 
 // The folder the window works in and the picture it opens: dir (from --dir), else the picture's
 // folder, else the current folder (folder left empty) unless that is the home folder, where
@@ -82,7 +68,6 @@ void keyread(std::uint8_t code);
 // without a picture. False with a reason, such as a picture the program could not open.
 bool workfolder(const std::string& dir, const std::string& picture, std::string& folder, std::string& stem,
                 std::string& error);
-void opening(const std::string& stem);  // loads the picture of that name after the title page
 
 // The window's keys, as tintora --help lists them.
 std::string keyshelp();

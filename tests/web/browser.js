@@ -28,7 +28,7 @@ function puppeteer() {
 function tempdir(what) { return fs.mkdtempSync(path.join(os.tmpdir(), 'tintora-web-' + what + '-')); }
 
 // A browser on the page with a fresh profile and its own download folder. A test's t.after closes
-// it, the browser and the server both. What it returns is what visit needs for later tabs; problems
+// it, the browser and the server (opened.server, see web/serve.js) both. What it returns is what visit needs for later tabs; problems
 // gathers the errors of every tab.
 async function open(t) {
   assert.ok(fs.existsSync(path.join(site, 'index.html')) && fs.existsSync(path.join(site, 'tintora.wasm')),
@@ -58,7 +58,7 @@ async function open(t) {
     server.close();
     fs.rmSync(downloads, {recursive: true, force: true});
   });
-  const opened = {browser, url: `http://127.0.0.1:${server.address().port}/`, downloads, problems: []};
+  const opened = {browser, server, url: `http://127.0.0.1:${server.address().port}/`, downloads, problems: []};
   opened.page = await visit(opened);
   return opened;
 }
@@ -246,5 +246,5 @@ const drawing = fs.readFileSync(path.join(source, 'docs/drawing.script'), 'utf8'
 
 module.exports = {
   open, visit, started, settled, keys, type, press, canvas, decodepng, pngrgb, samescreen, samebytes, replay, download,
-  drawing, source, tempdir, firefox,
+  drawing, source, site, tempdir, firefox,
 };

@@ -1,14 +1,14 @@
-// What the window knows of the picture: the one last saved with F5 or loaded with F6 (or the empty
-// screen at the start), whether the picture on the screen differs from it, and the window's title.
+// What a front end knows of the picture: the one last saved with F5 or loaded with F6 (or the empty
+// screen at the start), whether the picture on the screen differs from it, and the title.
+#include "host/picture.h"
 #include <cstring>
 #include "host/names.h"
 #include "journal/journal.h"
 #include "pc/frontend.h"
 #include "pc/keyboard.h"
 #include "screen/screen.h"
-#include "window/window.h"
 
-namespace window {
+namespace picture {
 
 namespace {
 
@@ -21,11 +21,8 @@ std::string name;                       // its file, empty until one is saved or
 bool wassaved = false;                  // the last one was saved (not loaded)
 bool begun = false;                     // the title page is over
 std::string wanted;                     // the picture to load after the title page
-std::string shown;                      // the title as it stands
 
 bool same(const screen& s) { return std::memcmp(&s[static_cast<std::size_t>(top) * pc::SCREENW], disk.data(), rows) == 0; }
-
-}  // namespace
 
 void fileclosed(const char* file, bool written) {
   if (names::kindof(file) != names::picture) return;
@@ -56,6 +53,24 @@ void putback(const std::string& state) {
   name = state.substr(1 + rows);
 }
 
+// What the user would type: F6, the name, Enter. The codes go through the program's own prompt, so a
+// recording of the session holds them too.
+void load(const std::string& stem) {
+  pc::pushext(pc::SCAN_F6);
+  for (char c : stem) pc::pushkey(static_cast<std::uint8_t>(c));
+  pc::pushkey(pc::KEY_ENTER);
+}
+
+void keyread(std::uint8_t) {
+  if (begun) return;
+  begun = true;
+  if (wanted.empty() || pc::rerunning()) return;
+  load(wanted);
+  wanted.clear();
+}
+
+}  // namespace
+
 bool changed(const screen& now) {
   if (!begun || pc::videomode != 16) return false;  // the title page and the program's end draw no picture
   // Without what the program says stands over the picture (the crosshair, a pending point's marker,
@@ -71,7 +86,7 @@ std::string whatislost() {
   return "The picture has changed since " + name + " was loaded.";
 }
 
-void retitle(const screen& now) {
+std::string title(const screen& now, const std::string& said) {
   std::string t = "Tintora";
   if (begun && pc::videomode == 16) {
     int px = 0, py = 0;
@@ -81,24 +96,20 @@ void retitle(const screen& now) {
         ") - Tintora";
   }
   if (!said.empty()) t += " - " + said;
-  // ASCII only: in the C locale, Xlib cannot set the title's UTF-8 form, and the other shows mojibake.
-  if (t == shown) return;
-  shown = t;
-  SDL_SetWindowTitle(win, t.c_str());
-}
-
-void keyread(std::uint8_t) {
-  if (begun) return;
-  begun = true;
-  if (wanted.empty() || pc::rerunning()) return;
-  // What the user would type: F6, the name, Enter. The codes go through the program's own prompt,
-  // so a recording of the session holds them too.
-  pc::pushext(pc::SCAN_F6);
-  for (char c : wanted) pc::pushkey(static_cast<std::uint8_t>(c));
-  pc::pushkey(pc::KEY_ENTER);
+  return t;
 }
 
 void opening(const std::string& stem) { wanted = stem; }
+
+bool open(const std::string& stem) {
+  if (!begun) {
+    wanted = stem;
+    return true;
+  }
+  if (!journal::atrest() || pc::keywaiting()) return false;
+  load(stem);
+  return true;
+}
 
 void follow() {
   static pc::listener ears;
@@ -111,4 +122,4 @@ void follow() {
   journal::watch(eyes);
 }
 
-}  // namespace window
+}  // namespace picture
