@@ -16,6 +16,8 @@ PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev l
             desktop-file-utils shared-mime-info \
             clang libclang-rt-14-dev libgdk-pixbuf-2.0-dev webp-pixbuf-loader libcairo2-dev poppler-utils \
             labelme-examples valgrind
+# Shared links are deflated with zlib; timelapses are written with giflib and libwebp's animation encoder.
+PACKAGES += zlib1g-dev libgif-dev libwebp-dev
 # The Debian package (make deb) and its test: the tools that build and check it, and what the test
 # uses of the installed files.
 PACKAGES += dpkg-dev lintian appstream libglib2.0-bin file man-db

@@ -93,6 +93,9 @@ std::string setaside(const std::string& name);
 // Reads a journal's text as the session to run, up to any damage; for tests and fuzzing. False when
 // nothing could be read; problem says what was damaged, and where, when not all of it was.
 bool load(const std::string& text, std::string& problem);
+// The session so far as a journal's text for a link: no heading and no waits (a run again takes the
+// keys whenever the program asks), the steps taken back left out; journal::load reads it.
+std::string shared();
 // How many steps the session holds, and whether any came after its last picture save.
 std::size_t steps();
 bool unsaved();

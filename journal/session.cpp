@@ -103,20 +103,23 @@ void putall(const std::string& text) {
   tostore(text);
 }
 
-// The text of what has not been written out yet: keys, answers and the marks where steps ended.
-std::string unwritten() {
+// The text of the tape from event from and mark marked on (both moved to the end), each answer's
+// bytes written whole once in held; waits false leaves the waits out.
+std::string textfrom(std::size_t& from, std::size_t& marked, text::contents& held, bool waits) {
   std::string text;
   const reel& tape = now.tape;
-  for (std::size_t i = written; i <= tape.size(); i++) {
-    for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++)
-      text += text::markline(now, markswritten);
+  for (std::size_t i = from; i <= tape.size(); i++) {
+    for (; marked < now.marks.size() && now.marks[marked] <= i; marked++) text += text::markline(now, marked);
     if (i == tape.size()) break;
     const event& e = tape[i];
-    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e, inked);
+    text += e.key ? text::keyline(e.codes.data(), e.n, waits ? e.wait : 0, e.polls) : text::answerline(e, held);
   }
-  written = tape.size();
+  from = tape.size();
   return text;
 }
+
+// The text of what has not been written out yet: keys, answers and the marks where steps ended.
+std::string unwritten() { return textfrom(written, markswritten, inked, true); }
 
 void flush() {
   const std::string text = unwritten();
@@ -473,6 +476,12 @@ bool load(const std::string& t, std::string& problem) {
   const bool any = text::parse(t, now, problem);
   written = markswritten = 0;
   return any;
+}
+
+std::string shared() {
+  std::size_t from = 0, marked = 0;
+  text::contents held;
+  return textfrom(from, marked, held, false);
 }
 
 std::size_t steps() { return now.marks.empty() ? 0 : now.marks.size() - 1; }
