@@ -43,7 +43,8 @@ bool unwrap(const std::string& url, std::string& deflated, std::string& error) {
     error = "the link holds no session (nothing after #s=)";
     return false;
   }
-  std::size_t from = at + 3, to = url.find('&', from);
+  // The session runs to the address's end, to another of its parts (&) or to a line's end.
+  std::size_t from = at + 3, to = url.find_first_of("&\r\n \t", from);
   if (to == std::string::npos) to = url.size();
   if (to - from > LINKLIMIT) {
     error = "the link is longer than " + std::to_string(LINKLIMIT) + " characters";

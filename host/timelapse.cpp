@@ -33,6 +33,7 @@ GifFileType* gif = nullptr;
 // The frame held back: its rectangle, its colour indexes and its colours.
 struct part {
   int x = 0, y = 0, pw = 0, ph = 0;
+  int clear = NO_TRANSPARENT_COLOR;  // the index of the pixels that stay as the frame before left them
   std::vector<GifByteType> indexes;
   std::vector<GifColorType> colours;
 };
@@ -52,7 +53,7 @@ void put(const part& p, int ms) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = ms / 10;
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = p.clear;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   int bits = 1;
@@ -69,7 +70,8 @@ void put(const part& p, int ms) {
 }
 
 // The part of rgb that differs from the frame before (all of it for the first; a single pixel when
-// nothing does, so that every frame is there to count), in its own colours.
+// nothing does, so that every frame is there to count), in its own colours: within it, the pixels
+// that did not change are left clear, so that only the colours of those that did count.
 part changed(const std::vector<std::uint8_t>& rgb) {
   part p;
   int x0 = w, y0 = h, x1 = -1, y1 = -1;
@@ -97,23 +99,33 @@ part changed(const std::vector<std::uint8_t>& rgb) {
   p.ph = y1 - y0 + 1;
   // The colours by how often they come, the commonest first.
   std::unordered_map<std::uint32_t, std::size_t> seen;
+  constexpr std::uint32_t same = 0xFF000000u;  // no colour of rgb's
   auto at = [&](int x, int y) {
-    const std::uint8_t* c = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+    const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+    const std::uint8_t* c = &rgb[i];
+    if (!before.empty() && std::memcmp(c, &before[i], 3) == 0) return same;
     return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
   };
   for (int y = y0; y <= y1; y++)
     for (int x = x0; x <= x1; x++) seen[at(x, y)]++;
+  const bool clears = seen.count(same) != 0;
+  seen.erase(same);
   std::vector<std::pair<std::size_t, std::uint32_t>> order;
   for (const auto& [c, n] : seen) order.push_back({n, c});
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-  const std::size_t kept = std::min<std::size_t>(order.size(), 256);
+  const std::size_t kept = std::min<std::size_t>(order.size(), clears ? 255 : 256);
   std::unordered_map<std::uint32_t, GifByteType> index;
+  if (clears) {
+    p.clear = static_cast<int>(kept);
+    index[same] = static_cast<GifByteType>(kept);
+  }
   for (std::size_t i = 0; i < kept; i++) {
     const std::uint32_t c = order[i].second;
     index[c] = static_cast<GifByteType>(i);
     p.colours.push_back(GifColorType{static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8 & 0xFF),
                                      static_cast<GifByteType>(c & 0xFF)});
   }
+  if (clears) p.colours.push_back(GifColorType{0, 0, 0});
   for (std::size_t i = kept; i < order.size(); i++) {
     const std::uint32_t c = order[i].second;
     long best = -1;

@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
        {"raw", "FILE", "write the final screen as 224,000 colour bytes, row by row"},
        {"text", "FILE", "write the final text cells as 25 lines of 80 characters"},
        {"state", "FILE", "write the final row, column and t"},
-       {"link", "URL", "replay the session of a link (an address with #s=, or its part from #s= on)"},
+       {"link", "URL", "replay the session of a link (an address with #s=, its part from #s= on, or a file holding one)"},
        {"share", "FILE", "write a link to the session: its part from #s= on, for the page's address"},
        {"timelapse", "FILE", "write the session as an animated GIF or WebP (by FILE's ending)"},
        {"timelapse-size", "W", "the timelapse W pixels wide, W * 3 / 4 high (default 1280)"},
@@ -294,8 +294,18 @@ int main(int argc, char** argv) {
               << " (try 'tintora-replay --help')\n";
     return 2;
   }
-  std::string shared;
-  if (linked && !share::read(o.value("link"), shared, error)) {
+  // A link given whole, or a file (- for standard input) that holds one: a long one passes no
+  // command line.
+  std::string shared, url = o.value("link");
+  if (linked && url.find(share::MARK) == std::string::npos) {
+    std::string file;
+    if (!infile::read(url, share::LINKLIMIT + 65536, file, error)) {
+      std::cerr << url << ": cannot read the link: " << error << "\n";
+      return 2;
+    }
+    url = file;
+  }
+  if (linked && !share::read(url, shared, error)) {
     std::cerr << "tintora-replay: " << error << "\n";
     return 2;
   }
