@@ -393,14 +393,20 @@ const page = {
   },
 };
 
+// A key for the program, named as the browser names it; false when it is none of the program's.
+function give(code, key, mods = 0) {
+  if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [code, key, mods])) return false;
+  document.body.dataset.taken = ++taken;
+  if (wake) wake();
+  return true;
+}
+
 function keydown(e) {
   if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state)) return;
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
-  if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
+  if (!give(e.code, e.key, mods)) return;
   e.preventDefault();
   e.stopPropagation();
-  document.body.dataset.taken = ++taken;
-  if (wake) wake();
 }
 
 // The folder comes from storage before the program starts.

@@ -36,6 +36,8 @@ EM_JS(void, page_show, (const void* rgba, int w, int top, int bottom, const void
 });
 EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(state)); });
 EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
+// The page was opened with a shared link: empty when its session is the one to run, else why not.
+EM_JS(void, page_linked, (const char* error), { Module.page.share.opened(UTF8ToString(error)); });
 // A sentence for the user; and the question whether to bring back the last session: 1 for yes.
 EM_JS(void, page_say, (const char* text), { Module.page.say(UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_ask, (), { return await Module.page.ask(); });
@@ -308,7 +310,12 @@ int main() {
   if (!record::start(web::session, "A Tintora session recorded in the browser; play it back with tintora-replay.",
                      error))
     web::notice(error);
-  web::recovery();
+  // A shared link's session comes in place of the question whether to bring back the last one: that
+  // stays in the store for the next visit.
+  std::string linkerror;
+  const bool linked = web::linked(linkerror);
+  if (!linked) web::recovery();
+  if (linked) page_linked(linkerror.c_str());
   if (!journal::keep(error)) web::notice(error);
   web::yield();
   page_state("running");

@@ -2,6 +2,7 @@
 // queue of keys the BIOS ring has no room for yet.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace web {
@@ -18,5 +19,9 @@ void screenshot();  // F12, Ctrl+F5: a PNG download of the screen
 // Ctrl+Z undo (forward false); Ctrl+Y, Ctrl+Shift+Z redo. Asked outside the program's stack, acted on
 // when the program next waits for a key, at a command loop with no key waiting; dropped otherwise.
 void takeback(bool forward);
+
+// Whether the page was opened with a shared link (web/share.cpp): its session is then the one to
+// run (journal::load), or error says in one sentence why it cannot be.
+bool linked(std::string& error);
 
 }  // namespace web

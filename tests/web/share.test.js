@@ -1,0 +1,94 @@
+// A session shared by a link: the README's drawing typed into the page and shared, the link replayed
+// by tintora-replay --link and by a fresh page pixel for pixel, the picture kept from there as the
+// runner saves it; damaged links say so in one line and the page starts afresh.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const {execFileSync} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const web = require('./browser.js');
+
+// tintora-replay --link on the link, in a fresh folder: the screen as RGB bytes.
+function replaylink(link) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tintora-web-link-'));
+  fs.writeFileSync(path.join(dir, 'link.txt'), link);
+  execFileSync(process.env.REPLAY, ['--dir', dir, '--link', path.join(dir, 'link.txt'), '--png', path.join(dir, 'screen.png')]);
+  const rgb = web.pngrgb(web.decodepng(fs.readFileSync(path.join(dir, 'screen.png'))));
+  fs.rmSync(dir, {recursive: true, force: true});
+  return rgb;
+}
+
+// A new tab of the browser opened at address, once its program has started.
+async function opentab(opened, address) {
+  const page = await opened.browser.newPage();
+  page.on('pageerror', (e) => opened.problems.push(e.message));
+  page.on('dialog', (d) => d.accept());
+  await page.setViewport({width: 1280, height: 720});
+  await page.goto(address);
+  await web.started(page);
+  return page;
+}
+
+test('a shared drawing replays in the runner and in a fresh page', async (t) => {
+  const opened = await web.open(t);
+  const {page, problems} = opened;
+  await web.type(page, web.drawing);
+  await page.click('#share');
+  await page.waitForFunction(() => !document.querySelector('#sharing').hidden);
+  const address = await page.$eval('#link', (e) => e.value);
+  assert.ok(address.startsWith(opened.url + '#s='), address);
+  const link = address.slice(opened.url.length);
+  // The README's drawing: its texts and colours weigh more than a thousand keys' moves (see
+  // tests/share_test.cpp), and the page deflates as well as the runner.
+  console.log(`the README drawing's link made in the page: ${link.length} characters`);
+  assert.ok(link.length <= 240, `the README drawing's link is ${link.length} characters`);
+  const page1 = await web.canvas(page);
+  web.samescreen(replaylink(link), page1, 'tintora-replay --link on the page\'s link');
+
+  const fresh = await opentab(opened, address);
+  await fresh.waitForFunction(() => document.body.dataset.link === 'replayed');
+  await web.settled(fresh);
+  web.samescreen(await web.canvas(fresh), page1, 'a fresh page on the link');
+  assert.equal(await fresh.$eval('#linked', (e) => e.hidden), false);
+
+  // Kept: the program saves it, as the runner saves the drawing under that name.
+  await fresh.click('#keepshared');
+  await web.settled(fresh);
+  await fresh.waitForSelector('#files li[data-name="shared1.pcs"]');
+  const saved = web.replay(web.drawing + ' F5 "shared1" Enter');
+  const kept = await fresh.evaluate(() => Array.from(tintora.FS.readFile('/tintora/shared1.pcs')));
+  web.samebytes(Buffer.from(kept), fs.readFileSync(path.join(saved.dir, 'shared1.pcs')), 'shared1.pcs');
+
+  // And drawn on from there: a line more, as the runner draws it after the drawing.
+  await web.type(fresh, 'Right*5 Enter Down*5 Enter "12" Enter');
+  const more = web.replay(web.drawing + ' F5 "shared1" Enter Right*5 Enter Down*5 Enter "12" Enter');
+  web.samescreen(await web.canvas(fresh), web.pngrgb(web.decodepng(more.screen)), 'drawn on after the link');
+  assert.deepEqual(problems, []);
+});
+
+test('damaged links say so and the page starts afresh', async (t) => {
+  const opened = await web.open(t);
+  const made = web.replay(web.drawing, {}, ['--share', 'link.txt']);
+  const good = fs.readFileSync(path.join(made.dir, 'link.txt'), 'utf8').trim();
+  const cases = [
+    ['bad base64', good.slice(0, 20) + '*' + good.slice(21), 'the link is damaged: character 18 after #s= is not base64url'],
+    ['cut mid-character', good.slice(0, 3 + 4 * 10 + 1), 'the link is cut short'],
+    ['truncated', good.slice(0, 3 + 4 * 10), 'the link is damaged: its deflate data is not valid or is cut short'],
+    ['not a journal', '#s=' + zlib.deflateRawSync('Space\n#= open nonsense\n').toString('base64url'),
+     'the link is damaged: line 2 is damaged'],
+  ];
+  for (const [name, link, says] of cases) {
+    const page = await opentab(opened, opened.url + link);
+    await page.waitForFunction(() => document.body.dataset.link === 'refused');
+    const note = await page.$eval('#note', (e) => e.textContent);
+    assert.equal(note, 'This link cannot be replayed: ' + says + '. Tintora starts afresh.', name);
+    // The title page, as at any fresh start: a key ends it.
+    await web.type(page, 'Space');
+    web.samescreen(await web.canvas(page), web.pngrgb(web.decodepng(web.replay('Space').screen)), name + ': a fresh start');
+    await page.close();
+  }
+  assert.deepEqual(opened.problems, []);
+});

@@ -1,0 +1,86 @@
+// Sessions shared by a link, in the page: the session so far made into the part of the address from
+// #s= on (deflated by the browser, in base64url by the same code as the runner's), and a link the
+// page was opened with read back (inflated by the browser within the runner's limit, checked by the
+// same code) as the session to run: it runs again from power-on to where it was shared, and goes on
+// live from there.
+#include <emscripten.h>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include "host/share.h"
+#include "journal/journal.h"
+#include "web/web.h"
+
+namespace {
+
+std::string given;  // what the page hands over: its address, or a link's inflated text
+std::string out;    // what the page takes: the session's text, a link
+
+}  // namespace
+
+// The page hands bytes over by asking for room for size of them and filling it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* web_given(int size) {
+  given.assign(static_cast<std::size_t>(size), '\0');
+  return given.data();
+}
+
+// The page's address into given; 0 when it has no session in it.
+EM_JS(int, page_address, (), {
+  const at = location.href.indexOf('#s=');
+  if (at < 0) return 0;
+  const text = location.href.slice(at);
+  const size = lengthBytesUTF8(text);
+  stringToUTF8(text, Module._web_given(size), size + 1);
+  return 1;
+});
+// Inflates size bytes of raw deflate at bytes into given, at most limit of them: 0 when done, 1 past
+// the limit, 2 when the data is damaged or cut short.
+EM_ASYNC_JS(int, page_inflate, (const void* bytes, int size, double limit), {
+  return await Module.page.share.inflate(HEAPU8.slice(bytes, bytes + size), limit);
+});
+
+namespace web {
+
+bool linked(std::string& error) {
+  if (!page_address()) return false;
+  std::string deflated;
+  const std::string url = given;
+  if (!share::unwrap(url, deflated, error)) return true;
+  const int r = page_inflate(deflated.data(), static_cast<int>(deflated.size()), static_cast<double>(share::TEXTLIMIT));
+  if (r == 1) {
+    error = "the link inflates to more than " + std::to_string(share::TEXTLIMIT) + " bytes";
+    return true;
+  }
+  if (r != 0) {
+    error = "the link is damaged: its deflate data is not valid or is cut short";
+    return true;
+  }
+  std::string text;
+  text.swap(given);
+  std::string problem;
+  if (!share::check(text, error)) return true;
+  if (!journal::load(text, problem) || !problem.empty()) {
+    error = "the link is damaged: " + (problem.empty() ? std::string("it holds no session") : problem);
+    journal::load("", problem);  // nothing of it stays
+    problem.clear();
+  }
+  return true;
+}
+
+}  // namespace web
+
+extern "C" {
+
+// The session so far as a link's text, for the page to deflate.
+EMSCRIPTEN_KEEPALIVE const char* web_sharetext() {
+  out = journal::shared();
+  return out.c_str();
+}
+
+// The deflated bytes in given as the part of the address from #s= on.
+EMSCRIPTEN_KEEPALIVE const char* web_sharelink() {
+  out = share::MARK + share::base64url(given);
+  return out.c_str();
+}
+
+}  // extern "C"

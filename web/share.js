@@ -1,0 +1,90 @@
+// Sharing a session by a link: Share puts the session so far after #s= in the page's address (the
+// program's own text of it, deflated by the browser and put in base64url by the program), ready to
+// copy; a page opened with such a link runs that session again (web/share.cpp) and shows where it
+// ended, then the picture can be kept as a file in the folder, or drawn on from there.
+'use strict';
+
+const sharing = {
+  // Inflates raw deflate bytes into the program's hand-over buffer: 0 done, 1 past limit bytes, 2
+  // damaged or cut short. The chunks are counted as they come, so a bomb stops at the limit.
+  async inflate(bytes, limit) {
+    const parts = [];
+    let total = 0;
+    try {
+      const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        total += value.length;
+        if (total > limit) {
+          reader.cancel().catch(() => {});
+          return 1;
+        }
+        parts.push(value);
+      }
+    } catch {
+      return 2;
+    }
+    const at = tintora._web_given(total);
+    let offset = at;
+    for (const p of parts) {
+      tintora.HEAPU8.set(p, offset);
+      offset += p.length;
+    }
+    return 0;
+  },
+
+  // The page was opened with a link: error is why its session cannot run, or empty when it runs.
+  opened(error) {
+    document.body.dataset.link = error ? 'refused' : 'replaying';
+    if (error) {
+      say('This link cannot be replayed: ' + error + '. Tintora starts afresh.');
+      return;
+    }
+    // The session has run again once the program first waits for a key.
+    const seen = new MutationObserver(() => {
+      if (document.body.dataset.state !== 'waiting') return;
+      seen.disconnect();
+      document.body.dataset.link = 'replayed';
+      $('linked').hidden = false;
+    });
+    seen.observe(document.body, {attributes: true, attributeFilter: ['data-state']});
+  },
+};
+page.share = sharing;
+
+// The session so far as the page's address with #s=, shown and copied.
+async function sharelink() {
+  if (!tintora || !['running', 'waiting'].includes(document.body.dataset.state)) return;
+  const text = tintora.UTF8ToString(tintora._web_sharetext());
+  const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+  const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+  tintora.HEAPU8.set(bytes, tintora._web_given(bytes.length));
+  const link = tintora.UTF8ToString(tintora._web_sharelink());
+  history.replaceState(null, '', location.pathname + location.search + link);
+  const field = $('link');
+  field.value = location.href;
+  $('sharing').hidden = false;
+  document.body.dataset.shared = link.length;
+  say('The link holds the session of ' + text.split('\n').length.toLocaleString('en') + ' lines in ' +
+      location.href.length.toLocaleString('en') + ' characters.');
+  navigator.clipboard?.writeText(location.href).catch(() => {});
+}
+
+// Keeps the shared picture as a file in the folder: the program saves it, as F5 with a new name does.
+function keepshared() {
+  const taken = new Set(names().map((n) => n.toLowerCase()));
+  let n = 1;
+  while (taken.has('shared' + n + '.pcs')) n++;
+  const name = 'shared' + n;
+  give('F5', 'F5');
+  for (const c of name) give(/\d/.test(c) ? 'Digit' + c : 'Key' + c.toUpperCase(), c);
+  give('Enter', 'Enter');
+  $('linked').hidden = true;
+  say('The shared picture is kept as ' + name + '.pcs.');
+}
+
+$('share').addEventListener('click', () => { sharelink(); });
+$('copylink').addEventListener('click', () => { navigator.clipboard?.writeText($('link').value).catch(() => {}); screen.focus(); });
+$('keepshared').addEventListener('click', () => { keepshared(); screen.focus(); });
+$('drawon').addEventListener('click', () => { $('linked').hidden = true; screen.focus(); });
