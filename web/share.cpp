@@ -2,19 +2,67 @@
 // #s= on (deflated by the browser, in base64url by the same code as the runner's), and a link the
 // page was opened with read back (inflated by the browser within the runner's limit, checked by the
 // same code) as the session to run: it runs again from power-on to where it was shared, and goes on
-// live from there.
+// live from there. As it runs again, the screen is kept at the rests the runner's timelapse takes
+// (at the first, and after every step), for the page to play back.
 #include <emscripten.h>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include "host/scale.h"
 #include "host/share.h"
 #include "journal/journal.h"
+#include "pc/frontend.h"
+#include "pc/listen.h"
+#include "pc/machine.h"
 #include "web/web.h"
 
 namespace {
 
 std::string given;  // what the page hands over: its address, or a link's inflated text
 std::string out;    // what the page takes: the session's text, a link
+
+// --- The timelapse of a link's session ----------------------------------------------------------------
+
+using screen = std::array<std::uint8_t, pc::SCREENW * pc::SCREENH>;
+// At most this many screens are kept (some 57 MB): past it every other one goes, and from then on
+// only every other rest after a step is kept, then every fourth, and so on.
+constexpr std::size_t MOST = 256;
+std::vector<screen> frames;
+std::size_t every = 1, rests = 0;
+bool lapsing = false, rested = false, stepped = false;
+
+void keep() {
+  screen s;
+  pc::screenshot(s);
+  if (!frames.empty() && rests++ % every) return;
+  frames.push_back(s);
+  if (frames.size() <= MOST) return;
+  for (std::size_t i = 0; 2 * i < frames.size(); i++) frames[i] = frames[2 * i];
+  frames.resize((frames.size() + 1) / 2);
+  every *= 2;
+}
+
+// Heard while the link's session runs again; live from then on, nothing more.
+pc::listener ears = [] {
+  pc::listener l;
+  l.rest = [](bool, bool) {
+    if (!lapsing || !pc::rerunning()) return;
+    if (!rested || stepped) keep();
+    rested = true;
+    stepped = false;
+  };
+  l.step = [] {
+    if (lapsing && pc::rerunning()) stepped = true;
+  };
+  return l;
+}();
+
+scale::view shown;
+std::vector<std::uint32_t> pixels;
+
 
 }  // namespace
 
@@ -63,7 +111,10 @@ bool linked(std::string& error) {
     error = "the link is damaged: " + (problem.empty() ? std::string("it holds no session") : problem);
     journal::load("", problem);  // nothing of it stays
     problem.clear();
+    return true;
   }
+  lapsing = true;
+  pc::listen(ears);
   return true;
 }
 
@@ -81,6 +132,33 @@ EMSCRIPTEN_KEEPALIVE const char* web_sharetext() {
 EMSCRIPTEN_KEEPALIVE const char* web_sharelink() {
   out = share::MARK + share::base64url(given);
   return out.c_str();
+}
+
+// The session has run again and waits live: its screen is the last frame, unless the last one kept
+// shows it. How many frames there are.
+EMSCRIPTEN_KEEPALIVE int web_lapsed() {
+  if (lapsing) {
+    lapsing = false;
+    screen s;
+    pc::screenshot(s);
+    if (frames.empty() || frames.back() != s) frames.push_back(s);
+  }
+  return static_cast<int>(frames.size());
+}
+
+// Frame i scaled sharp to w x h for a canvas, RGBA, as the page's screen is scaled.
+EMSCRIPTEN_KEEPALIVE const void* web_frame(int i, int w, int h) {
+  if (i < 0 || static_cast<std::size_t>(i) >= frames.size()) return nullptr;
+  if (shown.w != w || shown.h != h) {
+    shown = scale::layout(std::clamp(w, 1, 8192), std::clamp(h, 1, 8192));
+    pixels.assign(static_cast<std::size_t>(shown.w) * static_cast<std::size_t>(shown.h), 0);
+  }
+  scale::rows all;
+  all.set();
+  std::vector<scale::span> wrote;
+  scale::sharp(shown, frames[static_cast<std::size_t>(i)].data(), web::rgbapalette, all, reinterpret_cast<std::uint8_t*>(pixels.data()),
+               shown.w * 4, wrote);
+  return pixels.data();
 }
 
 }  // extern "C"

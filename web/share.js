@@ -47,11 +47,56 @@ const sharing = {
       seen.disconnect();
       document.body.dataset.link = 'replayed';
       $('linked').hidden = false;
+      lapse.ready(tintora._web_lapsed());
     });
     seen.observe(document.body, {attributes: true, attributeFilter: ['data-state']});
   },
 };
 page.share = sharing;
+
+// The timelapse of a link's session, played back: the screen when the program first waited for a
+// command and after every step, as the runner's --timelapse takes them, each for 250 ms divided by
+// the speed; it stops on the last frame.
+const lapse = {
+  count: 0,
+  at: 0,
+  timer: null,
+  ready(count) {
+    this.count = count;
+    const box = $('timelapse');
+    box.dataset.frames = count;
+    box.hidden = count < 2;
+    this.show(count - 1);
+  },
+  show(i) {
+    const c = $('lapse');
+    const w = c.width, h = c.height;
+    const at = tintora._web_frame(i, w, h);
+    if (!at) return;
+    c.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(tintora.HEAPU8.buffer, at, w * h * 4).slice(), w, h), 0, 0);
+    this.at = i;
+    $('timelapse').dataset.frame = i;
+    $('lapseframe').textContent = 'Frame ' + (i + 1) + ' of ' + this.count;
+  },
+  play() {
+    if (this.timer) return this.pause();
+    if (this.at >= this.count - 1) this.show(0);
+    $('lapseplay').textContent = 'Pause';
+    const next = () => {
+      if (this.at >= this.count - 1) return this.pause();
+      this.timer = setTimeout(() => {
+        this.show(this.at + 1);
+        next();
+      }, 250 / Number($('lapsespeed').value));
+    };
+    next();
+  },
+  pause() {
+    clearTimeout(this.timer);
+    this.timer = null;
+    $('lapseplay').textContent = 'Play';
+  },
+};
 
 // The session so far as the page's address with #s=, shown and copied.
 async function sharelink() {
@@ -87,4 +132,5 @@ function keepshared() {
 $('share').addEventListener('click', () => { sharelink(); });
 $('copylink').addEventListener('click', () => { navigator.clipboard?.writeText($('link').value).catch(() => {}); screen.focus(); });
 $('keepshared').addEventListener('click', () => { keepshared(); screen.focus(); });
+$('lapseplay').addEventListener('click', () => lapse.play());
 $('drawon').addEventListener('click', () => { $('linked').hidden = true; screen.focus(); });

@@ -100,15 +100,6 @@ scale::view canvas;  // its steps over the EGA screen, at its size in device pix
 // that changed are made again.
 scale::view asdrawn = scale::layout(pc::SCREENW, pc::SCREENH);
 
-// The palette as the page's pixels lie in memory: R, G, B, A.
-constexpr std::array<std::uint32_t, 16> rgbapalette = [] {
-  std::array<std::uint32_t, 16> t{};
-  for (std::size_t i = 0; i < t.size(); i++) {
-    const std::uint32_t c = pc::palette[i];
-    t[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-  }
-  return t;
-}();
 
 // The first and last row of what sharp wrote, as one span: empty when it wrote none.
 scale::span band(const std::vector<scale::span>& wrote) {

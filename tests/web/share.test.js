@@ -54,6 +54,27 @@ test('a shared drawing replays in the runner and in a fresh page', async (t) => 
   web.samescreen(await web.canvas(fresh), page1, 'a fresh page on the link');
   assert.equal(await fresh.$eval('#linked', (e) => e.hidden), false);
 
+  // Its timelapse: the screen when the program first waited for a command and after each of the
+  // seven steps, each the runner's screen after the drawing's lines up to that step.
+  assert.equal(await fresh.$eval('#timelapse', (e) => e.hidden), false);
+  assert.equal(await fresh.$eval('#timelapse', (e) => e.dataset.frames), '8');
+  const lines = web.drawing.split('\n');
+  const steplines = [2, 4, 5, 6, 7, 9, 10, 11];
+  for (const [i, n] of steplines.entries()) {
+    const frame = await fresh.evaluate((i) => {
+      const at = tintora._web_frame(i, 640, 350);
+      const rgba = tintora.HEAPU8.subarray(at, at + 640 * 350 * 4);
+      const rgb = [];
+      for (let j = 0; j < rgba.length; j += 4) rgb.push(rgba[j], rgba[j + 1], rgba[j + 2]);
+      return rgb;
+    }, i);
+    const want = web.pngrgb(web.decodepng(web.replay(lines.slice(0, n).join('\n') + '\n').screen));
+    web.samescreen(Buffer.from(frame), want, `timelapse frame ${i}`);
+  }
+  await fresh.click('#lapseplay');
+  await fresh.waitForFunction(() => document.querySelector('#timelapse').dataset.frame === '7' &&
+                                    document.querySelector('#lapseplay').textContent === 'Play');
+
   // Kept: the program saves it, as the runner saves the drawing under that name.
   await fresh.click('#keepshared');
   await web.settled(fresh);
