@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 #include "host/display.h"
+#include "host/gifpart.h"
 #include "pc/machine.h"
 #include "pc/newfile.h"
 
@@ -30,14 +30,8 @@ std::vector<std::uint8_t> before;  // the last frame's pixels, r, g, b
 // --- GIF ---------------------------------------------------------------------------------------------
 
 GifFileType* gif = nullptr;
-// The frame held back: its rectangle, its colour indexes and its colours.
-struct part {
-  int x = 0, y = 0, pw = 0, ph = 0;
-  int clear = NO_TRANSPARENT_COLOR;  // the index of the pixels that stay as the frame before left them
-  std::vector<GifByteType> indexes;
-  std::vector<GifColorType> colours;
-};
-part held;
+// The frame held back.
+gifpart::part held;
 bool holding = false;
 
 int tofile(GifFileType* g, const GifByteType* bytes, int n) {
@@ -48,101 +42,23 @@ void failed(const std::string& what) {
   if (trouble.empty()) trouble = what;
 }
 
-void put(const part& p, int ms) {
+void put(const gifpart::part& p, int ms) {
   if (!gif || !trouble.empty()) return;
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = ms / 10;
-  control.TransparentColor = p.clear;
+  control.TransparentColor = p.clear < 0 ? NO_TRANSPARENT_COLOR : p.clear;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
-  int bits = 1;
-  while ((1 << bits) < static_cast<int>(p.colours.size())) bits++;
-  std::vector<GifColorType> colours = p.colours;
-  colours.resize(static_cast<std::size_t>(1) << bits, GifColorType{0, 0, 0});
-  ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
+  std::vector<GifColorType> colours;
+  for (const gifpart::colour& c : p.colours) colours.push_back(GifColorType{c.r, c.g, c.b});
+  ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   bool ok = map && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK &&
-            EGifPutImageDesc(gif, p.x, p.y, p.pw, p.ph, false, map) == GIF_OK;
-  for (int row = 0; ok && row < p.ph; row++)
-    ok = EGifPutLine(gif, const_cast<GifByteType*>(&p.indexes[static_cast<std::size_t>(row) * p.pw]), p.pw) == GIF_OK;
+            EGifPutImageDesc(gif, p.x, p.y, p.w, p.h, false, map) == GIF_OK;
+  for (int row = 0; ok && row < p.h; row++)
+    ok = EGifPutLine(gif, const_cast<GifByteType*>(&p.indexes[static_cast<std::size_t>(row) * p.w]), p.w) == GIF_OK;
   GifFreeMapObject(map);
   if (!ok) failed("cannot write " + temporary + ": " + GifErrorString(gif->Error));
-}
-
-// The part of rgb that differs from the frame before (all of it for the first; a single pixel when
-// nothing does, so that every frame is there to count), in its own colours: within it, the pixels
-// that did not change are left clear, so that only the colours of those that did count.
-part changed(const std::vector<std::uint8_t>& rgb) {
-  part p;
-  int x0 = w, y0 = h, x1 = -1, y1 = -1;
-  if (before.empty()) {
-    x0 = y0 = 0;
-    x1 = w - 1;
-    y1 = h - 1;
-  } else {
-    for (int y = 0; y < h; y++) {
-      const std::size_t row = static_cast<std::size_t>(y) * w * 3;
-      if (std::memcmp(&rgb[row], &before[row], static_cast<std::size_t>(w) * 3) == 0) continue;
-      y0 = std::min(y0, y);
-      y1 = y;
-      for (int x = 0; x < w; x++)
-        if (std::memcmp(&rgb[row + x * 3], &before[row + x * 3], 3) != 0) {
-          x0 = std::min(x0, x);
-          x1 = std::max(x1, x);
-        }
-    }
-    if (x1 < 0) x0 = y0 = x1 = y1 = 0;
-  }
-  p.x = x0;
-  p.y = y0;
-  p.pw = x1 - x0 + 1;
-  p.ph = y1 - y0 + 1;
-  // The colours by how often they come, the commonest first.
-  std::unordered_map<std::uint32_t, std::size_t> seen;
-  constexpr std::uint32_t same = 0xFF000000u;  // no colour of rgb's
-  auto at = [&](int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
-    const std::uint8_t* c = &rgb[i];
-    if (!before.empty() && std::memcmp(c, &before[i], 3) == 0) return same;
-    return static_cast<std::uint32_t>(c[0]) << 16 | static_cast<std::uint32_t>(c[1]) << 8 | c[2];
-  };
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) seen[at(x, y)]++;
-  const bool clears = seen.count(same) != 0;
-  seen.erase(same);
-  std::vector<std::pair<std::size_t, std::uint32_t>> order;
-  for (const auto& [c, n] : seen) order.push_back({n, c});
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
-  const std::size_t kept = std::min<std::size_t>(order.size(), clears ? 255 : 256);
-  std::unordered_map<std::uint32_t, GifByteType> index;
-  if (clears) {
-    p.clear = static_cast<int>(kept);
-    index[same] = static_cast<GifByteType>(kept);
-  }
-  for (std::size_t i = 0; i < kept; i++) {
-    const std::uint32_t c = order[i].second;
-    index[c] = static_cast<GifByteType>(i);
-    p.colours.push_back(GifColorType{static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8 & 0xFF),
-                                     static_cast<GifByteType>(c & 0xFF)});
-  }
-  if (clears) p.colours.push_back(GifColorType{0, 0, 0});
-  for (std::size_t i = kept; i < order.size(); i++) {
-    const std::uint32_t c = order[i].second;
-    long best = -1;
-    for (std::size_t j = 0; j < kept; j++) {
-      const GifColorType& k = p.colours[j];
-      const long dr = static_cast<long>(c >> 16) - k.Red, dg = static_cast<long>(c >> 8 & 0xFF) - k.Green,
-                 db = static_cast<long>(c & 0xFF) - k.Blue, d = dr * dr + dg * dg + db * db;
-      if (best < 0 || d < best) {
-        best = d;
-        index[c] = static_cast<GifByteType>(j);
-      }
-    }
-  }
-  p.indexes.reserve(static_cast<std::size_t>(p.pw) * p.ph);
-  for (int y = y0; y <= y1; y++)
-    for (int x = x0; x <= x1; x++) p.indexes.push_back(index[at(x, y)]);
-  return p;
 }
 
 bool opengif(std::string& error) {
@@ -271,7 +187,7 @@ void frame(const std::uint8_t* screen) {
   if (making == kind::none) return;
   std::vector<std::uint8_t> rgb = display::shown(screen, pc::SCREENW, pc::SCREENH, w, h);
   if (making == kind::gif) {
-    part p = changed(rgb);
+    gifpart::part p = gifpart::make(rgb, before, w, h);
     if (holding) put(held, STEPMS);
     held = std::move(p);
     holding = true;
@@ -289,7 +205,7 @@ bool close(std::string& error) {
   if (making == kind::gif) {
     if (holding) put(held, HOLDMS);
     holding = false;
-    held = part();
+    held = gifpart::part();
     int e = 0;
     if (gif && EGifCloseFile(gif, &e) != GIF_OK) failed("cannot write " + temporary + ": " + GifErrorString(e));
     gif = nullptr;

@@ -11,8 +11,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "host/display.h"
+#include "host/gifpart.h"
 #include "host/scale.h"
 #include "host/share.h"
+#include "host/timelapse.h"
 #include "journal/journal.h"
 #include "pc/frontend.h"
 #include "pc/listen.h"
@@ -62,6 +65,9 @@ pc::listener ears = [] {
 
 scale::view shown;
 std::vector<std::uint32_t> pixels;
+std::vector<std::uint8_t> gifbefore;  // the GIF frame before, as the monitor shows it
+gifpart::part gif;
+std::vector<std::uint32_t> giffacts;
 
 
 }  // namespace
@@ -159,6 +165,27 @@ EMSCRIPTEN_KEEPALIVE const void* web_frame(int i, int w, int h) {
   scale::sharp(shown, frames[static_cast<std::size_t>(i)].data(), web::rgbapalette, all, reinterpret_cast<std::uint8_t*>(pixels.data()),
                shown.w * 4, wrote);
   return pixels.data();
+}
+
+// Frame i of the GIF download, w pixels wide, as the runner's --timelapse writes it: x, y, width,
+// height, the clear index (or 0xFFFFFFFF), the delay in hundredths, the number of colours, where
+// the indexes lie, then the colours 0xRRGGBB. Frames are asked for in order from 0.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* web_gifframe(int i, int w) {
+  if (i < 0 || static_cast<std::size_t>(i) >= frames.size()) return nullptr;
+  const int h = w * 3 / 4;
+  std::vector<std::uint8_t> rgb = display::shown(frames[static_cast<std::size_t>(i)].data(), pc::SCREENW, pc::SCREENH, w, h);
+  if (i == 0) gifbefore.clear();
+  gif = gifpart::make(rgb, gifbefore, w, h);
+  gifbefore = std::move(rgb);
+  const bool last = static_cast<std::size_t>(i) + 1 == frames.size();
+  giffacts = {static_cast<std::uint32_t>(gif.x), static_cast<std::uint32_t>(gif.y), static_cast<std::uint32_t>(gif.w),
+              static_cast<std::uint32_t>(gif.h), static_cast<std::uint32_t>(gif.clear),
+              static_cast<std::uint32_t>((last ? timelapse::HOLDMS : timelapse::STEPMS) / 10),
+              static_cast<std::uint32_t>(gif.colours.size()),
+              static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(gif.indexes.data()))};
+  for (const gifpart::colour& c : gif.colours)
+    giffacts.push_back(static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b);
+  return giffacts.data();
 }
 
 }  // extern "C"

@@ -98,6 +98,27 @@ const lapse = {
   },
 };
 
+// The timelapse as a GIF file, 1280 x 960: the frames the runner's --timelapse writes (made by the
+// program), put into the file by omggif.
+function lapsegif() {
+  const w = 1280, h = 960, parts = [];
+  let size = 4096;
+  for (let i = 0; i < lapse.count; i++) {
+    const at = tintora._web_gifframe(i, w) >> 2;
+    const f = tintora.HEAPU32;
+    const [x, y, pw, ph, clear, delay, n, pixels] = f.subarray(at, at + 8);
+    parts.push({x, y, pw, ph, clear, delay, palette: Array.from(f.subarray(at + 8, at + 8 + n)),
+                indexes: tintora.HEAPU8.slice(pixels, pixels + pw * ph)});
+    size += pw * ph * 2 + n * 3 + 64;  // LZW codes are never longer than 12 bits
+  }
+  const bytes = new Uint8Array(size);
+  const writer = new GifWriter(bytes, w, h, {loop: 0});
+  for (const p of parts)
+    writer.addFrame(p.x, p.y, p.pw, p.ph, p.indexes,
+                    {palette: p.palette, delay: p.delay, disposal: 1, transparent: p.clear === 0xFFFFFFFF ? null : p.clear});
+  return bytes.slice(0, writer.end());
+}
+
 // The session so far as the page's address with #s=, shown and copied.
 async function sharelink() {
   if (!tintora || !['running', 'waiting'].includes(document.body.dataset.state)) return;
@@ -133,4 +154,5 @@ $('share').addEventListener('click', () => { sharelink(); });
 $('copylink').addEventListener('click', () => { navigator.clipboard?.writeText($('link').value).catch(() => {}); screen.focus(); });
 $('keepshared').addEventListener('click', () => { keepshared(); screen.focus(); });
 $('lapseplay').addEventListener('click', () => lapse.play());
+$('lapsegif').addEventListener('click', () => download('tintora-timelapse.gif', new Blob([lapsegif()], {type: 'image/gif'})));
 $('drawon').addEventListener('click', () => { $('linked').hidden = true; screen.focus(); });

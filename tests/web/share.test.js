@@ -21,6 +21,26 @@ function replaylink(link) {
   return rgb;
 }
 
+// The frames of a GIF as RGB bytes, each drawn over the one before (omggif's reader, which the
+// page's writer comes with).
+function gifframes(bytes) {
+  const {GifReader} = require(path.join(process.env.TINTORA_SITE, '../page-npm/node_modules/omggif'));
+  const reader = new GifReader(new Uint8Array(bytes));
+  const rgba = new Uint8Array(reader.width * reader.height * 4);
+  const frames = [];
+  for (let i = 0; i < reader.numFrames(); i++) {
+    reader.decodeAndBlitFrameRGBA(i, rgba);
+    const rgb = Buffer.alloc(reader.width * reader.height * 3);
+    for (let j = 0, k = 0; j < rgba.length; j += 4) {
+      rgb[k++] = rgba[j];
+      rgb[k++] = rgba[j + 1];
+      rgb[k++] = rgba[j + 2];
+    }
+    frames.push(rgb);
+  }
+  return {w: reader.width, h: reader.height, frames};
+}
+
 // A new tab of the browser opened at address, once its program has started.
 async function opentab(opened, address) {
   const page = await opened.browser.newPage();
@@ -74,6 +94,17 @@ test('a shared drawing replays in the runner and in a fresh page', async (t) => 
   await fresh.click('#lapseplay');
   await fresh.waitForFunction(() => document.querySelector('#timelapse').dataset.frame === '7' &&
                                     document.querySelector('#lapseplay').textContent === 'Play');
+
+  // Its GIF: the frames of the runner's --timelapse of the drawing, 1280 x 960.
+  await fresh.click('#lapsegif');
+  const gif = await web.download(opened.downloads, 'tintora-timelapse.gif');
+  const lapse = web.replay(web.drawing, {}, ['--timelapse', 'lapse.gif']);
+  const ours = gifframes(gif), runners = gifframes(fs.readFileSync(path.join(lapse.dir, 'lapse.gif')));
+  assert.equal(ours.w, 1280);
+  assert.equal(ours.h, 960);
+  assert.equal(ours.frames.length, 8);
+  assert.equal(runners.frames.length, 8);
+  ours.frames.forEach((f, i) => web.samescreen(f, runners.frames[i], `the page's GIF frame ${i}`, 1280));
 
   // Kept: the program saves it, as the runner saves the drawing under that name.
   await fresh.click('#keepshared');
