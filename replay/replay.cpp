@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
        {"raw", "FILE", "write the final screen as 224,000 colour bytes, row by row"},
        {"text", "FILE", "write the final text cells as 25 lines of 80 characters"},
        {"state", "FILE", "write the final row, column and t"},
-       {"link", "URL", "replay the session of a link (an address with #s=, its part from #s= on, or a file holding one)"},
+       {"link", "URL", "replay the session of a link (an address with #s=, or a file holding one)"},
        {"share", "FILE", "write a link to the session: its part from #s= on, for the page's address"},
        {"timelapse", "FILE", "write the session as an animated GIF or WebP (by FILE's ending)"},
        {"timelapse-size", "W", "the timelapse W pixels wide, W * 3 / 4 high (default 1280)"},
