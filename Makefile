@@ -18,6 +18,8 @@ PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libpng-dev libgtest-dev l
             labelme-examples valgrind
 # The system's printers (libcups), and a CUPS server with Debian's PDF printer for the printing tests.
 PACKAGES += libcups2-dev cups printer-driver-cups-pdf
+# Shared links are deflated with zlib; timelapses are written with giflib and libwebp's animation encoder.
+PACKAGES += zlib1g-dev libgif-dev libwebp-dev
 # The Debian package (make deb) and its test: the tools that build and check it, and what the test
 # uses of the installed files.
 PACKAGES += dpkg-dev lintian appstream libglib2.0-bin file man-db

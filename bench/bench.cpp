@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <cstdio>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -117,12 +119,18 @@ std::string workdir(int others = 0) {
 // Runs tintora-replay on a script and gives its peak resident memory in KB. The child starts as a
 // copy of this process, whose resident size it keeps as its floor, so these run first, while the
 // bench is small, and write their scripts without holding them.
-long runreplay(const std::string& script) {
+long runreplay(const std::string& script, const std::vector<std::string>& options = {}) {
+  std::vector<std::string> args = {REPLAY};
+  args.insert(args.end(), options.begin(), options.end());
+  args.push_back(script);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    execl(REPLAY, REPLAY, script.c_str(), static_cast<char*>(nullptr));
+    execv(REPLAY, argv.data());
     _exit(127);
   }
   int status = 0;
@@ -172,6 +180,40 @@ void BM_RunnerTenMegabyteString(benchmark::State& state) {
 BENCHMARK(BM_RunnerTenMegabyteString)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 void BM_RunnerTwoKeys_Baseline(benchmark::State& state) { runnerbench(state, scriptfile("short.script", twokeys)); }
 BENCHMARK(BM_RunnerTwoKeys_Baseline)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A timelapse of a million keys: 200 lines, each after 5,000 moves, a frame at the rest after each.
+// The frames stream to the file, so the peak stays that of the session without one (the baseline,
+// the same script with only its last picture of the monitor, which the timelapse's run writes too
+// and must write the same).
+void millionkeysteps(std::FILE* f) {
+  std::fputs("Space\n", f);
+  for (int i = 0; i < 200; i++) {
+    for (int j = 0; j < 2496; j++) std::fputs("Right\nLeft\n", f);
+    std::fprintf(f, "Right Enter %s*%d Enter \"%d\" Enter\n", i % 2 ? "Up" : "Down", 5 + i % 20, 1 + i % 15);
+  }
+}
+
+void timelapsebench(benchmark::State& state, bool lapse) {
+  const std::string script = scriptfile("steps.script", millionkeysteps), dir = workdir();
+  const std::string shown = dir + (lapse ? "/lapse.png" : "/baseline.png");
+  std::vector<std::string> options = {"--png-display", shown};
+  if (lapse) options.insert(options.end(), {"--timelapse", dir + "/lapse.gif"});
+  long peak = 0;
+  for (auto _ : state) peak = runreplay(script, options);
+  if (peak < 0) return state.SkipWithError("the runner failed");
+  state.counters["peak_KB"] = static_cast<double>(peak);
+  if (!lapse) return;
+  std::ifstream a(dir + "/lapse.png", std::ios::binary), b(dir + "/baseline.png", std::ios::binary);
+  const std::string x((std::istreambuf_iterator<char>(a)), {}), y((std::istreambuf_iterator<char>(b)), {});
+  if (x.empty() || x != y) state.SkipWithError("the timelapse's run ended on another picture than the baseline's");
+  struct stat st {};
+  stat((dir + "/lapse.gif").c_str(), &st);
+  state.counters["gif_KB"] = static_cast<double>(st.st_size) / 1024;
+}
+void BM_RunnerMillionKeySteps_Baseline(benchmark::State& state) { timelapsebench(state, false); }
+BENCHMARK(BM_RunnerMillionKeySteps_Baseline)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+void BM_RunnerMillionKeyTimelapse(benchmark::State& state) { timelapsebench(state, true); }
+BENCHMARK(BM_RunnerMillionKeyTimelapse)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // --- crosshair and the pixel routines ---------------------------------------------------------
 

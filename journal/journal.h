@@ -101,6 +101,9 @@ std::string setaside(const std::string& name);
 // starts from the latest checkpoint the journal holds on disk; one damaged, or not of this session,
 // is said through trouble and left out. whole: as text::parse gives it.
 bool load(const std::string& text, std::string& problem, std::size_t* whole = nullptr);
+// The session so far as a journal's text for a link: no heading and no waits (a run again takes the
+// keys whenever the program asks), the steps taken back left out; journal::load reads it.
+std::string shared();
 // How many steps the session holds, and whether any came after its last picture save.
 std::size_t steps();
 bool unsaved();

@@ -133,27 +133,35 @@ std::string unsavedline(bool lost) {
   return text::UNSAVED + std::string(lost ? "1" : "0") + "\n";
 }
 
+// The text of the tape from event from and mark marked on (both moved to the end), each answer's
+// bytes written whole once in held; waits false leaves the waits out.
+std::string textfrom(std::size_t& from, std::size_t& marked, text::contents& held, bool waits) {
+  std::string text;
+  const reel& tape = now.tape;
+  for (std::size_t i = from; i <= tape.size(); i++) {
+    for (; marked < now.marks.size() && now.marks[marked] <= i; marked++) text += text::markline(now, marked);
+    if (i == tape.size()) break;
+    const event& e = tape[i];
+    text += e.key ? text::keyline(e.codes.data(), e.n, waits ? e.wait : 0, e.polls) : text::answerline(e, held);
+  }
+  from = tape.size();
+  return text;
+}
+
 // The text of what has not been written out yet: keys, answers and the marks where steps ended.
 std::string unwritten() {
-  std::string text;
   const reel& tape = now.tape;
   if (sinks.empty() && !stored) {  // nowhere to write it
     written = tape.size();
     markswritten = now.marks.size();
-    return text;
+    return "";
   }
-  for (std::size_t i = written; i <= tape.size(); i++) {
-    for (; markswritten < now.marks.size() && now.marks[markswritten] <= i; markswritten++)
-      text += text::markline(now, markswritten);
-    if (i == tape.size()) break;
-    const event& e = tape[i];
-    text += e.key ? text::keyline(e.codes.data(), e.n, e.wait, e.polls) : text::answerline(e, inked);
-  }
+  const std::size_t before = written;
+  std::string text = textfrom(written, markswritten, inked, true);
   // Whether anything would be lost is said as it changes, and again every so many events, so the
   // journal's last stretch tells it.
   const bool lost = journal::unsaved(now, followed);
-  if (lost != saidunsaved || sayagain || tape.size() / SAYEVERY != written / SAYEVERY) text += unsavedline(lost);
-  written = tape.size();
+  if (lost != saidunsaved || sayagain || tape.size() / SAYEVERY != before / SAYEVERY) text += unsavedline(lost);
   return text;
 }
 
@@ -670,6 +678,12 @@ bool load(const std::string& t, std::string& problem, std::size_t* whole) {
   now.checkpoints.clear();
   now.checkpoints.shrink_to_fit();
   return any;
+}
+
+std::string shared() {
+  std::size_t from = 0, marked = 0;
+  text::contents held;
+  return textfrom(from, marked, held, false);
 }
 
 std::size_t steps() { return now.marks.empty() ? 0 : now.marks.size() - 1; }

@@ -1,5 +1,6 @@
-// tintora-replay: runs the program from its start on the keys of a script, with a virtual clock,
-// and writes the screen, the text cells and the cursor state when the script is used up.
+// tintora-replay: runs the program from its start on the keys of a script (or of a shared link), with
+// a virtual clock, and writes the screen, the text cells and the cursor state when the script is used
+// up; and, as it goes, a timelapse of the session.
 #include <fcntl.h>
 #include <unistd.h>
 #include <array>
@@ -19,10 +20,13 @@
 #include "host/display.h"
 #include "host/png.h"
 #include "host/script.h"
+#include "host/share.h"
+#include "host/timelapse.h"
 #include "host/startup.h"
 #include "loop/loop.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
+#include "pc/listen.h"
 
 namespace {
 
@@ -36,7 +40,64 @@ bool done = false;         // every item handed over
 std::uint64_t empties = 0; // kbhit calls since then that found no key
 long polls = -1;           // how many the next key waits for (polls:N), or -1
 bool restarted = false;    // an Undo or Redo took effect: the program ran again to where it is now
-std::string pngout, shown, raw, text, state, here;
+std::string pngout, shown, raw, text, state, here, sharepath;
+bool linked = false;       // the session came from a link: its journal runs again from power-on
+
+// --- The timelapse: a frame at the rest after every step (and at the first), or every N keys --------
+
+long every = 0;             // keys between frames, or 0 for a frame a step
+bool lapsing = false;       // a timelapse is being written
+bool steppedsince = false;  // a step ended since the last rest
+bool restedyet = false;
+bool halfkey = false;       // the 0 of an extended key was read
+std::uint64_t keysread = 0;
+std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> lastframe{};
+
+// What the session hears of itself: a run again after Undo or Redo repeats what was heard live, but
+// a link's session is all a run again.
+bool heard() { return lapsing && (linked || !pc::rerunning()); }
+
+void shoot() {
+  pc::screenshot(lastframe);
+  timelapse::frame(lastframe.data());
+}
+
+pc::listener lapse = [] {
+  pc::listener l;
+  l.rest = [](bool, bool) {
+    if (!heard() || every) return;
+    if (!restedyet || steppedsince) shoot();
+    restedyet = true;
+    steppedsince = false;
+  };
+  l.step = [] {
+    if (heard()) steppedsince = true;
+  };
+  l.key = [](std::uint8_t code) {
+    if (!heard()) return;
+    if (code == 0 && !halfkey) {
+      halfkey = true;
+      return;
+    }
+    halfkey = false;
+    if (every && keysread % static_cast<std::uint64_t>(every) == 0) shoot();
+    keysread++;
+  };
+  return l;
+}();
+
+// The screen at the end is the last frame, unless the last one already shows it.
+bool endlapse() {
+  if (!lapsing) return true;
+  lapsing = false;
+  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> now;
+  pc::screenshot(now);
+  if (timelapse::frames() == 0 || now != lastframe) timelapse::frame(now.data());
+  std::string error;
+  if (timelapse::close(error)) return true;
+  std::cerr << "tintora-replay: " << error << "\n";
+  return false;
+}
 
 std::string absolute(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
@@ -89,9 +150,22 @@ void snap(const std::string& prefix) {
   output(p + ".png", p + ".raw", p + ".txt", p + ".state");
 }
 
+// A link to the session so far, its part from #s= on.
+bool sharelink() {
+  if (sharepath.empty()) return true;
+  return writefile(sharepath, share::make(journal::shared()) + "\n");
+}
+
+// The outputs of the end: exits 1 when any could not be written.
+void outputs() {
+  const bool ok = endlapse() && sharelink();
+  output(pngout, raw, text, state, shown);
+  if (!ok) std::exit(1);
+}
+
 [[noreturn]] void finish() {
   pc::closeprinters();
-  output(pngout, raw, text, state, shown);
+  outputs();
   std::exit(0);
 }
 
@@ -215,25 +289,52 @@ int main(int argc, char** argv) {
   options::parsed o;
   options::command cmd = {
       "tintora-replay",
-      "[OPTION]... SCRIPT",
-      "Runs Tintora on the keys of SCRIPT (a file, or - for standard input) and writes what it showed.",
+      "[OPTION]... SCRIPT | --link URL",
+      "Runs Tintora on the keys of SCRIPT (a file, or - for standard input), or of a session shared by a\n"
+      "link, and writes what it showed.",
       {{"dir", "DIR", "run with DIR as the program's current directory (default: here)"},
        {"png", "FILE", "write the final screen as a 640 x 350 PNG"},
        {"png-display", "FILE", "write the final screen as the monitor showed it, a 1280 x 960 PNG"},
        {"raw", "FILE", "write the final screen as 224,000 colour bytes, row by row"},
        {"text", "FILE", "write the final text cells as 25 lines of 80 characters"},
        {"state", "FILE", "write the final row, column and t"},
+       {"link", "URL", "replay the session of a link (an address with #s=, or a file holding one)"},
+       {"share", "FILE", "write a link to the session: its part from #s= on, for the page's address"},
+       {"timelapse", "FILE", "write the session as an animated GIF or WebP (by FILE's ending)"},
+       {"timelapse-size", "W", "the timelapse W pixels wide, W * 3 / 4 high (default 1280)"},
+       {"timelapse-every", "N", "a frame every N keys instead of one after every step"},
        {"journal", "FILE", "write the session's journal to FILE, as the window keeps its own (one left in\n"
                            "                        the window's journal folder is offered back at its next start)"}},
-      1};
+      0, 1};
   for (const options::option& p : startup::printeroptions("DIR")) cmd.options.push_back(p);
   cmd.options.push_back({"printer-busy", "", "printer 1 reports busy"});
   if (!options::parse(cmd, argc, argv, o)) return o.exitcode;
 
-  const std::string path = o.args[0];
   std::string error, wrong;
+  linked = o.has("link");
+  if (linked == !o.args.empty()) {
+    std::cerr << "tintora-replay: give a SCRIPT or --link URL, not " << (linked ? "both" : "neither")
+              << " (try 'tintora-replay --help')\n";
+    return 2;
+  }
+  // A link given whole, or a file (- for standard input) that holds one: a long one passes no
+  // command line.
+  std::string shared, url = o.value("link");
+  if (linked && url.find(share::MARK) == std::string::npos) {
+    std::string file;
+    if (!infile::read(url, share::LINKLIMIT + 65536, file, error)) {
+      std::cerr << url << ": cannot read the link: " << error << "\n";
+      return 2;
+    }
+    url = file;
+  }
+  if (linked && !share::read(url, shared, error)) {
+    std::cerr << "tintora-replay: " << error << "\n";
+    return 2;
+  }
+  const std::string path = linked ? "" : o.args[0];
   int line = 0;
-  const bool read = infile::lines(path, SCRIPTLIMIT, [&](std::string_view text) {
+  const bool read = linked || infile::lines(path, SCRIPTLIMIT, [&](std::string_view text) {
     return script::parseline(text, ++line, items, wrong);
   }, error);
   if (!wrong.empty()) {
@@ -242,6 +343,28 @@ int main(int argc, char** argv) {
   }
   if (!read) {
     std::cerr << path << ":0: cannot read the script: " << error << "\n";
+    return 2;
+  }
+  auto number = [&](const char* name, long lo, long hi, long fallback, long& v) {
+    if (!o.has(name)) {
+      v = fallback;
+      return true;
+    }
+    const std::string t = o.value(name);
+    char* end = nullptr;
+    v = std::strtol(t.c_str(), &end, 10);
+    if (!t.empty() && *end == 0 && v >= lo && v <= hi) return true;
+    std::cerr << "tintora-replay: --" << name << " takes a number from " << lo << " to " << hi << ", not '" << t << "'\n";
+    return false;
+  };
+  long width = 0;
+  if (!number("timelapse-size", 4, 16384, 1280, width) || !number("timelapse-every", 1, 100000000, 0, every)) return 2;
+  if ((o.has("timelapse-size") || o.has("timelapse-every")) && !o.has("timelapse")) {
+    std::cerr << "tintora-replay: --timelapse-size and --timelapse-every go with --timelapse\n";
+    return 2;
+  }
+  if (width % 4) {
+    std::cerr << "tintora-replay: --timelapse-size takes a multiple of 4, for the 4:3 shape\n";
     return 2;
   }
 
@@ -257,6 +380,22 @@ int main(int argc, char** argv) {
   raw = absolute(o.value("raw"));
   text = absolute(o.value("text"));
   state = absolute(o.value("state"));
+  sharepath = absolute(o.value("share"));
+  if (linked) {
+    std::string problem;
+    if (!journal::load(shared, problem) || !problem.empty()) {
+      std::cerr << "tintora-replay: the link is damaged: " << (problem.empty() ? "it holds no session" : problem) << "\n";
+      return 2;
+    }
+  }
+  if (o.has("timelapse")) {
+    if (!timelapse::open(absolute(o.value("timelapse")), static_cast<int>(width), error)) {
+      std::cerr << "tintora-replay: " << error << "\n";
+      return 1;
+    }
+    lapsing = true;
+    pc::listen(lapse);
+  }
 
   journal::trouble = [](const std::string& text) { std::cerr << "tintora-replay: " << text << "\n"; };
   const std::string kept = o.value("journal");
@@ -268,13 +407,13 @@ int main(int argc, char** argv) {
     }
     journal::writeto(fd, kept);
   }
-  journal::run(!kept.empty() || undoes());
+  journal::run(!kept.empty() || linked || undoes() || !sharepath.empty());
   pc::closeprinters();
   std::size_t left = 0;
   script::item it;
   for (script::cursor at = next; items.get(at, it);)
     if (it.what == script::item::key || it.what == script::item::ext) left++;
   if (left) std::cerr << "tintora-replay: the program ended with " << left << " keys left\n";
-  output(pngout, raw, text, state, shown);
+  outputs();
   return 0;
 }

@@ -357,15 +357,21 @@ function keydown(e) {
   }
   if (!tintora || !keyed || sheets.open) return;  // the printouts' view takes the keys a page takes: Esc closes it
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
-  if (!call('web_key', e.code, e.key, mods)) return;
+  if (!give(e.code, e.key, mods)) return;
   e.preventDefault();
   e.stopPropagation();
+}
+
+// A key for the program, named as the browser names it; false when it is none of the program's.
+function give(code, key, mods = 0) {
+  if (!call('web_key', code, key, mods)) return false;
   taken++;
   if (!counting) {
     counting = true;
     queueMicrotask(counted);
   }
   if (wake) wake();
+  return true;
 }
 
 // The canvas holds one pixel for each of the device's under its box, so the browser shows it as the

@@ -41,6 +41,8 @@ EM_JS(void, page_state, (const char* state), { Module.page.state(UTF8ToString(st
 EM_JS(void, page_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, page_fullscreen, (), { Module.page.fullscreen(); });
 EM_JS(void, page_keycard, (), { Module.page.keycard(); });
+// The page was opened with a shared link: empty when its session is the one to run, else why not.
+EM_JS(void, page_linked, (const char* error), { Module.page.share.opened(UTF8ToString(error)); });
 // A sentence for the user; and the question whether to bring back the last session: 1 for yes.
 EM_JS(void, page_say, (const char* text), { Module.page.say(UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_ask, (), { return await Module.page.ask(); });
@@ -102,15 +104,6 @@ scale::view canvas;  // its steps over the EGA screen, at its size in device pix
 // that changed are made again.
 scale::view asdrawn = scale::layout(pc::SCREENW, pc::SCREENH);
 
-// The palette as the page's pixels lie in memory: R, G, B, A.
-constexpr std::array<std::uint32_t, 16> rgbapalette = [] {
-  std::array<std::uint32_t, 16> t{};
-  for (std::size_t i = 0; i < t.size(); i++) {
-    const std::uint32_t c = pc::palette[i];
-    t[i] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-  }
-  return t;
-}();
 
 // The first and last row of what sharp wrote, as one span: empty when it wrote none.
 scale::span band(const std::vector<scale::span>& wrote) {
@@ -354,7 +347,12 @@ int main() {
   if (!record::start(web::session, "A Tintora session recorded in the browser; play it back with tintora-replay.",
                      error))
     web::notice(error);
-  web::recovery();
+  // A shared link's session comes in place of the question whether to bring back the last one: that
+  // stays in the store for the next visit.
+  std::string linkerror;
+  const bool linked = web::linked(linkerror);
+  if (!linked) web::recovery();
+  if (linked) page_linked(linkerror.c_str());
   if (!journal::keep(error)) web::notice(error);
   web::yield();
   page_state("running");
