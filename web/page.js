@@ -348,8 +348,14 @@ const page = {
   state(state) {
     const starting = !['running', 'waiting'].includes(document.body.dataset.state);
     document.body.dataset.state = state;
-    if (starting) resized();
-    if (state === 'waiting') document.body.dataset.read = taken;
+    if (starting) {
+      touch.started();
+      resized();
+    }
+    if (state === 'waiting') {
+      touch.waiting();
+      document.body.dataset.read = taken;
+    }
   },
 
   fullscreen,
@@ -399,6 +405,11 @@ function keydown(e) {
   if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
   e.preventDefault();
   e.stopPropagation();
+  gave();
+}
+
+// The program was given keys (a key press, a key of the keypad, a tap): it may wake.
+function gave() {
   document.body.dataset.taken = ++taken;
   if (wake) wake();
 }

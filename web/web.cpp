@@ -200,6 +200,8 @@ void enqueue(const std::vector<std::uint8_t>& codes) {
   feed();
 }
 
+bool idle() { return queued.empty() && !pc::keywaiting(); }
+
 void fullscreen() { page_fullscreen(); }
 
 // As in the window: taken only while the program waits at a command loop with no key waiting.
