@@ -43,7 +43,7 @@ const touch = {
   build() {
     const pad = $('keypad');
     const glyphs = {Up: '↑', Down: '↓', Left: '←', Right: '→', Home: '↖', PgUp: '↗', End: '↙', PgDn: '↘',
-                    Enter: '⏎ Enter', Backspace: '⌫', Space: 'Space'};
+                    Enter: '⏎', Backspace: '⌫', Space: '␣'};
     const groups = tintora.UTF8ToString(tintora._web_keypad()).split('\n').map((l) => l.split(' '));
     for (const [group, ...tokens] of groups) {
       const box = document.createElement('div');
@@ -107,6 +107,7 @@ const touch = {
     if (!b || e.button > 0) return;
     e.preventDefault();  // the focus stays where it is, the device's keyboard with it
     this.pointed = b;
+    b.classList.add('pressed');
     this.type(b.dataset.token);
     if (!this.moves.has(b.dataset.token)) return;
     const token = b.dataset.token;
@@ -123,7 +124,12 @@ const touch = {
   up() {
     if (this.held) clearTimeout(this.held.timer);
     this.held = null;
+    this.pointed?.classList.remove('pressed');
   },
+
+  // Enter and Space on a button of the page's own press it (the keyboard's way, and a screen
+  // reader's), rather than going to the program.
+  own: (e) => !e.repeat && (e.key === 'Enter' || e.key === ' ') && e.target instanceof HTMLButtonElement,
 
   // A click that no pointer pressed first: the keyboard's Enter or Space on the button, or a screen
   // reader's activation.
@@ -163,9 +169,11 @@ const touch = {
   },
 
   panel(open = document.body.dataset.panel !== 'open') {
+    const was = document.body.dataset.panel === 'open';
     document.body.dataset.panel = open ? 'open' : 'closed';
     $('panel')?.setAttribute('aria-expanded', String(open));
     if (open) $('side').focus();
+    else if (was) $('panel').focus();
   },
 
   show(shown = !this.shown) {
@@ -221,5 +229,8 @@ const touch = {
     }, {passive: false});
   }
   for (const kind of ['gesturestart', 'gesturechange']) document.addEventListener(kind, (e) => e.preventDefault());
-  $('keys').addEventListener('click', () => touch.show());
+  $('keys').addEventListener('click', () => {
+    touch.show();
+    screen.focus();
+  });
 })();

@@ -400,7 +400,7 @@ const page = {
 };
 
 function keydown(e) {
-  if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state)) return;
+  if (!tintora || ['loading', 'asking', 'ended'].includes(document.body.dataset.state) || touch.own(e)) return;
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
   if (!tintora.ccall('web_key', 'boolean', ['string', 'string', 'number'], [e.code, e.key, mods])) return;
   e.preventDefault();

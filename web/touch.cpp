@@ -35,7 +35,7 @@ std::string keypad() {
   s += "\ndigits";
   for (char d = '0'; d <= '9'; d++) s += " " + key(static_cast<std::uint8_t>(d));
   s += "\nedit";
-  for (const std::string& k : {key(KEY_ESC), key(KEY_BACKSPACE), key(KEY_SPACE), key(KEY_ENTER)}) s += " " + k;
+  for (const std::string& k : {key(KEY_ESC), key(KEY_BACKSPACE), key(KEY_SPACE)}) s += " " + k;
   s += "\nletters";
   for (char c : {'y', 'n', 's', 'p'}) s += " " + key(static_cast<std::uint8_t>(c));
   return s;

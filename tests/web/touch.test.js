@@ -90,8 +90,10 @@ for (const device of devices) {
     }
     const drawn = runner(web.drawing);
     web.samescreen(await web.canvas(page), drawn.screen, 'the canvas after the drawing by touch');
-    if (device.name === 'phone portrait' && process.env.TINTORA_SHOTS)
-      await page.screenshot({path: path.join(process.env.TINTORA_SHOTS, 'phone.png')});
+    if (process.env.TINTORA_SHOTS) {  // the README's pictures: make them with TINTORA_SHOTS=docs
+      await page.evaluate(() => document.activeElement.blur());
+      await page.screenshot({path: path.join(process.env.TINTORA_SHOTS, `${device.name.replace(' ', '-')}.png`)});
+    }
 
     // Swipes and a pinch over the screen and the pad: nothing scrolls or zooms, and only the keys
     // touched are typed: none on the screen, one for each finger put down on the pad.
@@ -117,15 +119,37 @@ for (const device of devices) {
     t.assert.deepEqual(still, [0, 0, 1, 0, 0, before + 3, ''], 'a swipe or pinch moved the page or typed');
     await web.settled(page);
 
+    // An arrow held down repeats until it is let go, and the runner follows the keys it made.
+    const session = async () => page.evaluate(() => tintora.FS.readFile('/session.script', {encoding: 'utf8'}));
+    const rights = async () => (await session()).split(/\s+/).filter((k) => k === 'Right').length;
+    const right = await centre('[aria-label="Right"]'), held = await rights();
+    await touches('touchStart', [right]);
+    await page.waitForFunction((n) => Number(document.body.dataset.read) >= n, {}, before + 3 + 4);
+    await touches('touchEnd', []);
+    await web.settled(page);
+    t.assert.ok(await rights() >= held + 4, 'a held arrow repeats');
+    const moved = runner(await session());
+    web.samescreen(await web.canvas(page), moved.screen, 'the canvas after a held arrow');
+
+    // The panel opens over the page, takes the focus, and gives it back to the keypad.
+    await (await page.$('aria/Panel[role="button"]')).tap();
+    const panel = await page.evaluate(() => {
+      const r = $('side').getBoundingClientRect();
+      return [document.activeElement.id, r.width > 100 && r.height > 100, $('panel').getAttribute('aria-expanded')];
+    });
+    t.assert.deepEqual(panel, ['side', true, 'true'], 'the panel opened');
+    await (await page.$('aria/Back to the picture[role="button"]')).tap();
+    t.assert.deepEqual(await page.evaluate(() => [document.activeElement.id, $('side').getBoundingClientRect().width]),
+                       ['panel', 0], 'the panel closed');
+
     // Taps: toward a point, then on the crosshair (Enter), toward another, on it again (the colour
     // prompt), and a colour: a line drawn by taps.
-    const session = async () => page.evaluate(() => tintora.FS.readFile('/session.script', {encoding: 'utf8'}));
     const box = await page.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, w: r.width, h: r.height}; });
     const tap = async (px, py) => {
       await page.touchscreen.tap(box.x + (px + 0.5) * box.w / 640, box.y + (py + 0.5) * box.h / 350);
       await web.settled(page);
     };
-    let state = drawn.state;
+    let state = moved.state;
     for (const [px, py] of [[120, 300], [], [533, 47], []]) {
       const want = px === undefined ? state : {row: nearest(state.row, state.t, -315, 315, px, screenx),
                                                 column: nearest(state.column, state.t, -215, 220, py, screeny)};
