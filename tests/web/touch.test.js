@@ -57,7 +57,7 @@ const screenx = (x) => x + 319;
 const screeny = (y) => 175 - ((y * 93) >> 7);
 
 for (const device of devices) {
-  test(`by touch on a ${device.name} (${device.width} x ${device.height})`, async (t) => {
+  test(`by touch on a ${device.name} (${device.width} x ${device.height})`, {skip: web.firefox && 'touch is emulated in Chromium only'}, async (t) => {
     const viewport = {width: device.width, height: device.height, hasTouch: true, isMobile: true, deviceScaleFactor: 2};
     const {page, problems} = await web.open(t, {viewport});
     await page.waitForSelector('#keypad:not([hidden]) .pad button');
