@@ -7,7 +7,7 @@
 'use strict';
 
 const touch = {
-  shown: false,
+  visible: false,
   said: null,    // the message line last put in the live region
   held: null,    // the pad key held down: {token, timer}
   pointed: null, // the button a pointer pressed, whose click that follows is not a second press
@@ -176,8 +176,8 @@ const touch = {
     else if (was) $('panel').focus();
   },
 
-  show(shown = !this.shown) {
-    this.shown = shown;
+  show(shown = !this.visible) {
+    this.visible = shown;
     document.body.dataset.keypad = shown ? 'shown' : 'hidden';
     $('keypad').hidden = !shown;
     $('keys').setAttribute('aria-expanded', String(shown));
@@ -189,11 +189,12 @@ const touch = {
     const box = screen.getBoundingClientRect();
     const px = Math.floor((x - box.left) * 640 / box.width), py = Math.floor((y - box.top) * 350 / box.height);
     if (px < 0 || py < 0 || px >= 640 || py >= 350) return;
-    if (document.body.dataset.state === 'waiting' && tintora._web_tap(px, py)) gave();
+    if (['running', 'waiting'].includes(document.body.dataset.state) && tintora._web_tap(px, py)) gave();
   },
 
-  // The program waits: the message line and its mode letter, as text, for the live region.
-  waiting() {
+  // The screen was shown, or the program waits: the message line and its mode letter, as text, for
+  // the live region (a message of blanks over cells never written shows no change of pixels).
+  shown() {
     const text = tintora.UTF8ToString(tintora._web_row(0));
     if (text === this.said) return;
     this.said = text;

@@ -322,6 +322,7 @@ const page = {
     if (rgba.length) ega.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, rgba.length / 4 / w), 0, top);
     if (screen.width !== vw || screen.height !== vh) Object.assign(screen, {width: vw, height: vh});
     if (view.length) context.putImageData(new ImageData(new Uint8ClampedArray(view), vw, view.length / 4 / vw), 0, vtop);
+    touch.shown();
     document.body.dataset.shown = 'yes';
   },
 
@@ -353,7 +354,7 @@ const page = {
       resized();
     }
     if (state === 'waiting') {
-      touch.waiting();
+      touch.shown();
       document.body.dataset.read = taken;
     }
   },

@@ -82,10 +82,16 @@ EMSCRIPTEN_KEEPALIVE bool web_type(const char* text) {
 
 // A tap at screen pixel (px, py): while the crosshair waits at a command loop with no key waiting,
 // the arrow keys that bring it nearest, diagonals first, at the speed t; a tap where no key brings it
-// nearer is Enter. Returns the keys typed, 0 when the program is not there to take a tap.
+// nearer is Enter. On the title page, which asks for any key, a tap is Space. Returns the keys typed,
+// 0 when the program is not there to take a tap.
 EMSCRIPTEN_KEEPALIVE int web_tap(int px, int py) {
   using namespace tintora;
-  if (!web::idle() || !journal::atrest() || !crossup) return 0;
+  if (!web::idle()) return 0;
+  if (!journal::begun()) {
+    web::enqueue({pc::KEY_SPACE});
+    return 1;
+  }
+  if (!journal::atrest() || !crossup) return 0;
   const int across = web::steps(row, t, XMIN, XMAX, px, screenx);
   const int up = web::steps(column, t, YMIN, YMAX, py, screeny);
   if (!across && !up) {

@@ -80,10 +80,15 @@ for (const device of devices) {
     t.assert.equal(Math.round(fits.screen[device.full === 'width' ? 0 : 1]), device.full === 'width' ? fits.w : fits.h,
                    `the screen is ${fits.screen}: not the full ${device.full}`);
 
-    // The drawing by touch, the live region read after each line.
+    // The drawing by touch, the live region read after each line; the title page's any key is a tap.
     let typed = '';
     for (const line of web.drawing.split('\n').filter((l) => l.replace(/#.*/, '').trim())) {
-      await bytouch(page, line);
+      if (!typed) {
+        t.assert.match(line, /^Space\b/);
+        await page.touchscreen.tap(device.width / 2, 100);
+      } else {
+        await bytouch(page, line);
+      }
       await web.settled(page);
       typed += line + '\n';
       t.assert.equal(await page.$eval('#said', (p) => p.textContent), runner(typed).row0, `the live region after ${line}`);
