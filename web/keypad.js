@@ -90,7 +90,9 @@ const touch = {
     pad.addEventListener('click', (e) => this.click(e));
     pad.addEventListener('contextmenu', (e) => e.preventDefault());  // a long press is a held key
     field.addEventListener('beforeinput', (e) => this.input(e));
-    field.addEventListener('input', () => this.leftover(field));
+    // A word being composed (the device's keyboard suggesting words) is typed once it is done.
+    field.addEventListener('input', (e) => { if (!e.isComposing) this.leftover(field); });
+    field.addEventListener('compositionend', () => this.leftover(field));
     panel.addEventListener('click', () => this.panel());
     // The panel over the page has a way back to it.
     const close = Object.assign(document.createElement('button'), {type: 'button', id: 'close', textContent: 'Back to the picture'});

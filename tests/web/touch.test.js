@@ -25,12 +25,15 @@ function runner(script) {
 }
 
 // Types a line of script by touch: each key by its button's name, a number followed by Enter by the
-// colour strip, and a string into the text field as the device's keyboard would insert it.
+// colour strip (after F4, by the digits' buttons), and a string into the text field as the device's
+// keyboard would insert it.
 async function bytouch(page, line) {
   const tokens = [...line.replace(/#.*/, '').matchAll(/"((?:[^"\\]|\\.)*)"|(\S+?)(?:\*(\d+))?(?=\s|$)/g)];
   for (let i = 0; i < tokens.length; i++) {
     const [, string, name, times] = tokens[i];
-    if (string !== undefined && /^\d+$/.test(string) && tokens[i + 1]?.[2] === 'Enter') {
+    if (string !== undefined && /^\d+$/.test(string) && tokens[i - 1]?.[2] === 'F4') {
+      for (const d of string) await (await page.$(`aria/${d}[role="button"]`)).tap();
+    } else if (string !== undefined && /^\d+$/.test(string) && tokens[i + 1]?.[2] === 'Enter') {
       await (await page.$(`#keypad button[aria-label^="Colour ${string},"]`)).tap();
       i++;
     } else if (string !== undefined) {
