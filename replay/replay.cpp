@@ -20,6 +20,7 @@
 #include "host/display.h"
 #include "host/png.h"
 #include "host/script.h"
+#include "host/screentext.h"
 #include "host/share.h"
 #include "host/timelapse.h"
 #include "host/startup.h"
@@ -127,12 +128,7 @@ void output(const std::string& pngpath, const std::string& rawpath, const std::s
   }
   if (!rawpath.empty() && !writefile(rawpath, std::string(screen.begin(), screen.end()))) ok = false;
   if (!textpath.empty()) {
-    std::string t;
-    for (const auto& r : pc::textcell) {
-      for (std::uint8_t c : r) t += (c >= 32 && c <= 126) ? static_cast<char>(c) : '?';
-      t += '\n';
-    }
-    ok = writefile(textpath, t) && ok;
+    ok = writefile(textpath, screentext::all()) && ok;
   }
   if (!statepath.empty()) {
     std::ostringstream s;

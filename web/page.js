@@ -288,6 +288,7 @@ const page = {
     if (rgba.length) ega.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, rgba.length / 4 / w), 0, top);
     if (screen.width !== vw || screen.height !== vh) Object.assign(screen, {width: vw, height: vh});
     if (view.length) context.putImageData(new ImageData(new Uint8ClampedArray(view), vw, view.length / 4 / vw), 0, vtop);
+    touch.shown();
     document.body.dataset.shown = 'yes';
   },
 
@@ -318,8 +319,14 @@ const page = {
     const starting = !['running', 'waiting'].includes(body.state);
     keyed = state === 'running' || state === 'waiting';
     if (state !== 'running' || starting) body.state = state;
-    if (starting) resized();
-    if (state === 'waiting') body.read = taken;
+    if (starting) {
+      touch.started();
+      resized();
+    }
+    if (state === 'waiting') {
+      touch.shown();
+      body.read = taken;
+    }
     if (state === 'waiting' || state === 'ended') waitingnow();
   },
 
@@ -355,7 +362,8 @@ function keydown(e) {
     e.preventDefault();
     return;
   }
-  if (!tintora || !keyed || sheets.open) return;  // the printouts' view takes the keys a page takes: Esc closes it
+  // The printouts' view takes the keys a page takes (Esc closes it); the keypad's own keys are its.
+  if (!tintora || !keyed || sheets.open || touch.own(e)) return;
   const mods = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0) | (e.repeat ? 16 : 0);
   if (!give(e.code, e.key, mods)) return;
   e.preventDefault();
@@ -365,13 +373,18 @@ function keydown(e) {
 // A key for the program, named as the browser names it; false when it is none of the program's.
 function give(code, key, mods = 0) {
   if (!call('web_key', code, key, mods)) return false;
+  gave();
+  return true;
+}
+
+// The program was given keys (a key press, a key of the keypad, a tap): it may wake.
+function gave() {
   taken++;
   if (!counting) {
     counting = true;
     queueMicrotask(counted);
   }
   if (wake) wake();
-  return true;
 }
 
 // The canvas holds one pixel for each of the device's under its box, so the browser shows it as the

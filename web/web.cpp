@@ -197,6 +197,8 @@ void enqueue(const std::vector<std::uint8_t>& codes) {
   feed();
 }
 
+bool idle() { return queued.empty() && !pc::keywaiting(); }
+
 void fullscreen() { page_fullscreen(); }
 
 void showkeys() { page_keycard(); }

@@ -24,6 +24,8 @@ constexpr int SHIFT = 1, CTRL = 2, ALT = 4, META = 8, REPEAT = 16;
 
 // Called by keys.cpp for every key press the program should get: its one code, or 0 and a scan code.
 void enqueue(const std::vector<std::uint8_t>& codes);
+// No key is queued or in the ring: the program has taken every key it was given.
+bool idle();
 
 // The page's own keys, never seen by the program.
 void fullscreen();  // F11, Alt+Enter

@@ -30,7 +30,7 @@ function tempdir(what) { return fs.mkdtempSync(path.join(os.tmpdir(), 'tintora-w
 // A browser on the page with a fresh profile and its own download folder. A test's t.after closes
 // it, the browser and the server (opened.server, see web/serve.js) both. What it returns is what visit needs for later tabs; problems
 // gathers the errors of every tab.
-async function open(t) {
+async function open(t, {viewport} = {}) {
   assert.ok(fs.existsSync(path.join(site, 'index.html')) && fs.existsSync(path.join(site, 'tintora.wasm')),
             `the web build is missing in ${site}: make web builds it (Debian's emscripten)`);
   assert.ok(fs.existsSync(executable), `${executable} is missing: Debian's ${firefox ? 'firefox-esr' : 'chromium'} package provides it`);
@@ -59,19 +59,20 @@ async function open(t) {
     fs.rmSync(downloads, {recursive: true, force: true});
   });
   const opened = {browser, server, url: `http://127.0.0.1:${server.address().port}/`, downloads, problems: []};
-  opened.page = await visit(opened);
+  opened.page = await visit(opened, {viewport});
   return opened;
 }
 
 // A new tab on the page in the browser of open, as a later visit: the same profile and storage.
 // With asks, the tabs before it are gone and the page is to ask whether to bring back the last
 // session: it is opened once their journals are free (their locks released, which a crash does
-// only when the browser has seen it) and left at the question. Otherwise it is started.
-async function visit(opened, {asks = false} = {}) {
+// only when the browser has seen it) and left at the question. Otherwise it is started. A viewport
+// (puppeteer's: width, height, hasTouch, isMobile...) stands for another device than the desktop's.
+async function visit(opened, {asks = false, viewport = {width: 1280, height: 720}} = {}) {
   const page = await opened.browser.newPage();
   page.on('pageerror', (e) => opened.problems.push(e.message));
   page.on('dialog', (d) => d.accept());  // leaving a drawing asks first
-  await page.setViewport({width: 1280, height: 720});
+  await page.setViewport(viewport);
   if (asks) {
     await page.goto(opened.url + 'page.css');  // the page's origin, without the program
     await page.waitForFunction(async () => (await navigator.locks.query()).held.length === 0);
