@@ -1,5 +1,7 @@
-// Whole-or-nothing output files: a temporary of their own, then a rename.
+// Whole-or-nothing output files: a temporary of their own, then a rename; a device or a pipe is
+// written straight into, as nothing could be renamed over it without replacing it.
 #include "host/outfile.h"
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -7,7 +9,30 @@
 
 namespace outfile {
 
+namespace {
+
+// /dev/stdout, a terminal, a pipe: the output goes into it as it is made.
+bool intodevice(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = fill(f, error);
+  if (std::fclose(f) != 0) ok = false;
+  if (!ok && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
+  return ok;
+}
+
+}  // namespace
+
 bool write(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = "cannot write " + path + ": it is a folder";
+    return false;
+  }
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return intodevice(path, fill, error);
   std::string temporary;
   const int fd = pc::newfile(path, ".part", temporary);
   std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;

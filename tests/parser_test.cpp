@@ -1,7 +1,9 @@
 // The key-script language of tintora-replay: scripts it cannot read, and the forms it takes.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -169,3 +171,22 @@ TEST(ScriptForms, SnapWritesAllFourOutputsWhenTheProgramNextLooksForAKey) {
 }
 
 }  // namespace
+
+// An output that is a device or a pipe, or a link to one, is written into: renaming a finished file
+// over it would put a file in its place (as root, over /dev/stdout itself). A folder is refused.
+TEST(Outputs, ADeviceOrPipeIsWrittenIntoAndAFolderRefused) {
+  const std::string dir = harness::freshdir();
+  harness::writefile(dir + "/s.txt", "Space");
+  ASSERT_EQ(symlink("/dev/stdout", (dir + "/screen.raw").c_str()), 0);
+  const std::string cmd = "cd '" + dir + "' && " + std::string(REPLAY) + " --raw screen.raw s.txt | wc -c > count";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_EQ(harness::readfile(dir + "/count"), "224000\n");
+  struct stat st;
+  ASSERT_EQ(lstat((dir + "/screen.raw").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  mkdir((dir + "/folder").c_str(), 0700);
+  const std::string refused = "cd '" + dir + "' && " + std::string(REPLAY) + " --raw folder s.txt 2> err";
+  const int rc = std::system(refused.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) != 0);
+  EXPECT_NE(harness::readfile(dir + "/err").find("it is a folder"), std::string::npos) << harness::readfile(dir + "/err");
+}
