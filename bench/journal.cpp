@@ -199,22 +199,26 @@ planes plainrun(std::size_t n) {
   return screen();
 }
 
+// Back at the end of the session (itself a run again), then the undo, timed, and the redo: the
+// seconds the undo took.
+double undoandredo() {
+  atend = then::undo;
+  try {
+    journal::run();
+  } catch (const ended&) {
+  }
+  const double took = undone;
+  atend = then::redo;
+  try {
+    journal::run();
+  } catch (const ended&) {
+  }
+  return took;
+}
+
 void BM_UndoLastStepOf100000Keys(benchmark::State& state) {
   record();
-  for (auto _ : state) {
-    // Back at the end of the session (itself a run again), then the undo, timed, and the redo.
-    atend = then::undo;
-    try {
-      journal::run();
-    } catch (const ended&) {
-    }
-    state.SetIterationTime(undone);
-    atend = then::redo;
-    try {
-      journal::run();
-    } catch (const ended&) {
-    }
-  }
+  for (auto _ : state) state.SetIterationTime(undoandredo());
   state.counters["steps"] = static_cast<double>(journal::steps());
   const planes after = undonescreen;
   if (after != plainrun(laststep)) state.SkipWithError("the undo's screen differs from the session run up to its last step");
@@ -503,19 +507,7 @@ void BM_UndoLastStepOf1MKeys(benchmark::State& state) {
   bigmachine();
   next = keys.size();
   journal::load(text, problem);
-  for (auto _ : state) {
-    atend = then::undo;
-    try {
-      journal::run();
-    } catch (const ended&) {
-    }
-    state.SetIterationTime(undone);
-    atend = then::redo;
-    try {
-      journal::run();
-    } catch (const ended&) {
-    }
-  }
+  for (auto _ : state) state.SetIterationTime(undoandredo());
 }
 BENCHMARK(BM_UndoLastStepOf1MKeys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_UndoLastStepOf1MKeys_Baseline(benchmark::State& state) {

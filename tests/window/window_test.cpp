@@ -247,6 +247,16 @@ class Window : public ::testing::Test {
     EXPECT_EQ(WEXITSTATUS(tintora.status), 0) << err();
   }
 
+  // A pipe at dir/p.fifo for a printer, and its reader, which never blocks; small, it holds one page
+  // (4 KB), so that a reader that stops reading has it full at once. -1 when it could not be made.
+  int printerpipe(std::string& fifo, bool small = true) {
+    fifo = dir + "/p.fifo";
+    if (mkfifo(fifo.c_str(), 0600) != 0) return -1;
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader >= 0 && small) fcntl(reader, F_SETPIPE_SZ, 4096);
+    return reader;
+  }
+
   // Ends the program with ESC y, as the user leaves it, and expects it to exit with status 0; with
   // changes not saved the window asks first, and the question's Quit answers.
   void leave() {
@@ -569,11 +579,9 @@ TEST_F(Window, KilledAtAnyPointOfASaveOrADumpNothingIsDoneTwice) {
   }
   {
     SCOPED_TRACE("in a dump to a pipe");
-    const std::string fifo = dir + "/p.fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::string fifo;
+    const int reader = printerpipe(fifo);
     ASSERT_GE(reader, 0);
-    fcntl(reader, F_SETPIPE_SZ, 4096);
     std::string got;
     const auto drain = [&] {
       char b[65536];
@@ -1494,16 +1502,13 @@ TEST(Installed, DesktopEntryFileTypesAndCrispIcons) {
   EXPECT_TRUE(harness::exists(prefix + "/share/man/man1/tintora.1"));
 }
 
-// Without a display the window says at once where to turn instead.
 // A printer on a pipe that is never read: the dump waits its ten seconds, and the window shows
 // "Printer problem" then, without a key to wake it, as the runner shows it for a printer busy from
 // the start; ESC y still ends the program.
 TEST_F(Window, PrinterThatTakesNothingIsReportedAtOnce) {
-  const std::string fifo = dir + "/p.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string fifo;
+  const int reader = printerpipe(fifo);
   ASSERT_GE(reader, 0);
-  fcntl(reader, F_SETPIPE_SZ, 4096);
   writefile(dir + "/tintora.cnf", "1 epson.pdf ");
   open({"--lpt1", fifo});
   press({{"space", "Space"}, {"F9", "F9"}, {"y", "y"}});
@@ -1527,9 +1532,8 @@ TEST_F(Window, DumpIsAllInThePipeWhileTheWindowWaitsForAKey) {
       << errors;
   const std::string expected = readfile(dir + "/expected.prn");
   ASSERT_FALSE(expected.empty());
-  const std::string fifo = dir + "/p.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string fifo;
+  const int reader = printerpipe(fifo, false);
   ASSERT_GE(reader, 0);
   open({"--lpt1", fifo});
   press({{"space", "Space"}, {"F9", "F9"}, {"n", "n"}});
@@ -1701,6 +1705,7 @@ TEST_F(Notes, NameTheKeyCardUntilItHasBeenOpened) {
   leave();
 }
 
+// Without a display the window says at once where to turn instead.
 TEST(WindowWithoutDisplay, ExitsAtOnceNamingTheReplay) {
   std::string out, err;
   const int status =
@@ -1751,11 +1756,9 @@ TEST(WindowOptions, HelpUnknownOptionsAndArguments) {
 // one) after the reader took its last bytes, however long the window takes to show the screen. The
 // note of where the bytes went may lie over the foot of the picture meanwhile.
 TEST_F(Window, PrinterGivesUpTenSecondsAfterTheReaderLastTookAByte) {
-  const std::string fifo = dir + "/p.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string fifo;
+  const int reader = printerpipe(fifo);
   ASSERT_GE(reader, 0);
-  fcntl(reader, F_SETPIPE_SZ, 4096);
   writefile(dir + "/tintora.cnf", "1 epson.pdf ");
   writefile(dir + "/busy.txt", "Space F9 y");
   std::string out, errors;
