@@ -11,9 +11,30 @@ namespace outfile {
 
 namespace {
 
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N name, or -1: written
+// through it, the output goes on where the program's own output stands, as a shell's would, rather
+// than over the start of a file that is open there.
+int descriptor(const std::string& path) {
+  if (path == "/dev/stdout") return 1;
+  if (path == "/dev/stderr") return 2;
+  for (const char* dir : {"/dev/fd/", "/proc/self/fd/"}) {
+    const std::string d = dir;
+    if (path.rfind(d, 0) != 0 || path.size() == d.size() || path.size() > d.size() + 6) continue;
+    int n = 0;
+    for (std::size_t i = d.size(); i < path.size(); i++) {
+      if (path[i] < '0' || path[i] > '9') return -1;
+      n = n * 10 + (path[i] - '0');
+    }
+    return n;
+  }
+  return -1;
+}
+
 // /dev/stdout, a terminal, a pipe: the output goes into it as it is made.
 bool intodevice(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const int fd = descriptor(path);
+  const int own = fd >= 0 ? ::dup(fd) : -1;
+  std::FILE* f = own >= 0 ? fdopen(own, "wb") : fd >= 0 ? nullptr : std::fopen(path.c_str(), "wb");
   if (!f) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -32,7 +53,10 @@ bool write(const std::string& path, const std::function<bool(std::FILE*, std::st
     error = "cannot write " + path + ": it is a folder";
     return false;
   }
-  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return intodevice(path, fill, error);
+  // /dev/stdout and its kind name whatever the output is open on, often an ordinary file: renaming
+  // over the name would replace the system's link itself.
+  const bool system = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+  if (stat(path.c_str(), &st) == 0 && (system || !S_ISREG(st.st_mode))) return intodevice(path, fill, error);
   std::string temporary;
   const int fd = pc::newfile(path, ".part", temporary);
   std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;

@@ -184,6 +184,13 @@ TEST(Outputs, ADeviceOrPipeIsWrittenIntoAndAFolderRefused) {
   struct stat st;
   ASSERT_EQ(lstat((dir + "/screen.raw").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  // Standard output an ordinary file, as a shell's > makes it: the output goes on where it stands.
+  const std::string logged = "cd '" + dir + "' && (echo before; " + std::string(REPLAY) +
+                             " --state /dev/stdout s.txt; echo after) > log";
+  ASSERT_EQ(std::system(logged.c_str()), 0);
+  EXPECT_EQ(harness::readfile(dir + "/log"), "before\nrow 1\ncolumn 1\nt 10\nafter\n");
+  ASSERT_EQ(lstat("/dev/stdout", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "/dev/stdout was replaced by a file";
   mkdir((dir + "/folder").c_str(), 0700);
   const std::string refused = "cd '" + dir + "' && " + std::string(REPLAY) + " --raw folder s.txt 2> err";
   const int rc = std::system(refused.c_str());
