@@ -30,22 +30,21 @@ int descriptor(const std::string& path) {
   return -1;
 }
 
-// /dev/stdout, a terminal, a pipe: the output goes into it as it is made.
-bool intodevice(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error) {
+}  // namespace
+
+bool direct(const std::string& path) {
+  struct stat st;
+  const bool system = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (system || !S_ISREG(st.st_mode));
+}
+
+std::FILE* opendirect(const std::string& path, std::string& error) {
   const int fd = descriptor(path);
   const int own = fd >= 0 ? ::dup(fd) : -1;
   std::FILE* f = own >= 0 ? fdopen(own, "wb") : fd >= 0 ? nullptr : std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = fill(f, error);
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
-  return ok;
+  if (!f) error = "cannot write " + path + ": " + std::strerror(errno);
+  return f;
 }
-
-}  // namespace
 
 bool write(const std::string& path, const std::function<bool(std::FILE*, std::string&)>& fill, std::string& error) {
   struct stat st;
@@ -55,8 +54,14 @@ bool write(const std::string& path, const std::function<bool(std::FILE*, std::st
   }
   // /dev/stdout and its kind name whatever the output is open on, often an ordinary file: renaming
   // over the name would replace the system's link itself.
-  const bool system = path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
-  if (stat(path.c_str(), &st) == 0 && (system || !S_ISREG(st.st_mode))) return intodevice(path, fill, error);
+  if (direct(path)) {
+    std::FILE* f = opendirect(path, error);
+    if (!f) return false;
+    bool ok = fill(f, error);
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok && error.empty()) error = "cannot write " + path + ": " + std::strerror(errno);
+    return ok;
+  }
   std::string temporary;
   const int fd = pc::newfile(path, ".part", temporary);
   std::FILE* f = fd >= 0 ? fdopen(fd, "wb") : nullptr;

@@ -13,6 +13,7 @@
 #include <vector>
 #include "host/display.h"
 #include "host/gifpart.h"
+#include "host/outfile.h"
 #include "pc/machine.h"
 #include "pc/newfile.h"
 
@@ -24,6 +25,7 @@ enum class kind { none, gif, webp };
 kind making = kind::none;
 int w = 0, h = 0, count = 0;
 std::string path, temporary, trouble;
+bool straight = false;  // path is a device or pipe, written into as the frames come
 std::FILE* file = nullptr;
 std::vector<std::uint8_t> before;  // the last frame's pixels, r, g, b
 
@@ -166,8 +168,19 @@ bool open(const std::string& to, int width, std::string& error) {
   trouble.clear();
   before.clear();
   holding = false;
-  const int fd = pc::newfile(path, ".part", temporary);
-  file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  // A device or pipe takes the frames as they come; a file is written beside and renamed at the end.
+  straight = outfile::direct(path);
+  const int fd = straight ? -1 : pc::newfile(path, ".part", temporary);
+  if (straight) {
+    temporary = path;
+    file = outfile::opendirect(path, error);
+  } else {
+    file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+  }
+  if (!file && straight) {
+    making = kind::none;
+    return false;
+  }
   if (!file) {
     error = "cannot create " + temporary + ": " + std::strerror(errno);
     if (fd >= 0) {
@@ -214,9 +227,9 @@ bool close(std::string& error) {
   }
   if (std::fclose(file) != 0) failed("cannot write " + temporary + ": " + std::strerror(errno));
   file = nullptr;
-  if (trouble.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+  if (!straight && trouble.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
     failed("cannot create " + path + ": " + std::strerror(errno));
-  if (!trouble.empty()) std::remove(temporary.c_str());
+  if (!straight && !trouble.empty()) std::remove(temporary.c_str());
   before.clear();
   before.shrink_to_fit();
   making = kind::none;

@@ -191,6 +191,14 @@ TEST(Outputs, ADeviceOrPipeIsWrittenIntoAndAFolderRefused) {
   EXPECT_EQ(harness::readfile(dir + "/log"), "before\nrow 1\ncolumn 1\nt 10\nafter\n");
   ASSERT_EQ(lstat("/dev/stdout", &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "/dev/stdout was replaced by a file";
+  // A timelapse into a pipe comes out as it is made, the pipe left a pipe.
+  ASSERT_EQ(mkfifo((dir + "/lapse.gif").c_str(), 0600), 0);
+  const std::string lapse = "cd '" + dir + "' && (cat lapse.gif > got.gif & " + std::string(REPLAY) +
+                            " --timelapse lapse.gif s.txt; wait)";
+  ASSERT_EQ(std::system(lapse.c_str()), 0);
+  EXPECT_EQ(harness::readfile(dir + "/got.gif").substr(0, 6), "GIF89a");
+  ASSERT_EQ(lstat((dir + "/lapse.gif").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
   mkdir((dir + "/folder").c_str(), 0700);
   const std::string refused = "cd '" + dir + "' && " + std::string(REPLAY) + " --raw folder s.txt 2> err";
   const int rc = std::system(refused.c_str());
