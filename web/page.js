@@ -179,6 +179,26 @@ const journal = {
     journalstate();
     return true;
   },
+  // The journal back to its first size characters (all of them ASCII), with what was taken and not
+  // yet written: the program's end taken back at Esc y. In order with the writes before and after.
+  cut(size) {
+    if (journals.why) return false;
+    const {db, name} = journals, seq = journals.seq++, before = journals.pending;
+    journals.pending = '';
+    journals.chain = journals.chain.then(async () => {
+      const chunks = await result(db.transaction('chunks').objectStore('chunks').getAll(chunksof(name)));
+      const text = (chunks.map((c) => String(c.text)).join('') + before).slice(0, size);
+      const tx = db.transaction(['sessions', 'chunks'], 'readwrite', {durability: 'strict'});
+      tx.objectStore('chunks').delete(chunksof(name));
+      tx.objectStore('chunks').add({name, seq, text});
+      tx.objectStore('sessions').put({name, time: Date.now()});
+      return committed(tx);
+    }).catch((e) => {
+      journals.why = 'the browser did not keep the journal (' + (e?.message || e) + '); the session goes on without it';
+    }).then(journalstate);
+    journalstate();
+    return true;
+  },
   finish() {  // the program ended cleanly: its journal goes
     journals.pending = '';
     journals.why = 'the session has ended';
@@ -276,6 +296,23 @@ const page = {
       box.addEventListener('close', () => {
         screen.focus();
         answer(box.returnValue === 'yes' ? 1 : 0);
+      }, {once: true});
+      box.returnValue = '';
+      box.showModal();
+    });
+  },
+
+  // Esc y with changes not saved, as the window asks: 1 to quit, 0 to keep drawing (Enter and Esc
+  // keep drawing, the safe answer).
+  quit(lost) {
+    const box = $('quit');
+    $('quit-text').textContent = lost + ' Quit Tintora and lose it?';
+    return new Promise((answer) => {
+      box.addEventListener('close', () => {
+        screen.focus();
+        // Keys typed as soon as the program is kept are its own, though it goes on a moment later.
+        if (box.returnValue !== 'quit') keyed = true;
+        answer(box.returnValue === 'quit' ? 1 : 0);
       }, {once: true});
       box.returnValue = '';
       box.showModal();

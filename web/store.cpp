@@ -48,6 +48,7 @@ EM_JS(int, page_journalopen, (), { return Module.page.journal.open() ? 1 : 0; })
 // keeps the journal no longer.
 EM_JS(int, page_journalsoon, (), { return Module.page.journal.soon() ? 1 : 0; });
 EM_JS(void, page_journalfinish, (), { Module.page.journal.finish(); });
+EM_JS(int, page_journalcut, (double size), { return Module.page.journal.cut(size) ? 1 : 0; });
 EM_JS(void, page_journalremove, (const char* name), { Module.page.journal.remove(UTF8ToString(name)); });
 // The files the program wrote are kept where the page keeps them (the page's store hook).
 EM_ASYNC_JS(void, page_keepfolder, (), { await Module.page.store(); });
@@ -78,17 +79,24 @@ bool append(const std::string& text, std::string& error) {
   return true;
 }
 
-// Only text the page has not taken yet: the page takes back no end of the program (it sets no
-// journal::ending), so no more is ever asked.
+// Within the text the page has not taken yet, here; further back, by the page, in order with what
+// it writes.
 bool cut(std::size_t size, std::string& error) {
   const std::size_t taken = total - unsent.size();
-  if (size < taken || size > total) {
+  if (size > total) {
     error = "the browser's journal cannot be cut back; the session goes on without it";
     return false;
   }
-  unsent.resize(size - taken);
+  if (size >= taken) {
+    unsent.resize(size - taken);
+    total = size;
+    return true;
+  }
+  unsent.clear();
   total = size;
-  return true;
+  if (page_journalcut(static_cast<double>(size))) return true;
+  error = ask("why");
+  return false;
 }
 
 void finish() {

@@ -46,6 +46,10 @@ EM_JS(void, page_linked, (const char* error), { Module.page.share.opened(UTF8ToS
 // A sentence for the user; and the question whether to bring back the last session: 1 for yes.
 EM_JS(void, page_say, (const char* text), { Module.page.say(UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_ask, (), { return await Module.page.ask(); });
+// Esc y with changes not saved: 1 for Quit, 0 for Keep drawing.
+EM_ASYNC_JS(int, page_quit, (const char* lost), { return await Module.page.quit(UTF8ToString(lost)); });
+// The session has ended at the user's word: the program waits for nothing more.
+EM_ASYNC_JS(void, page_stopped, (), { await new Promise(() => {}); });
 // A PNG download: w x h one-byte colour indexes, and the facts of the file (see pngfacts below).
 EM_JS(void, page_png, (const char* name, const void* pixels, const std::uint32_t* facts),
       {
@@ -188,6 +192,33 @@ void recovery() {
   const std::string unread = yes ? "the last session's journal could not be read (" + problem + "); " : "";
   notice(unread + (kept.empty() ? "the last session could not be kept as a script"
                                 : "the last session is kept as " + kept + " among the files"));
+}
+
+// The end of the session: the printers' last bytes, the journal gone, the files in storage.
+void ended() {
+  pc::closeprinters();
+  journal::finish();
+  printouts();
+  page_store();
+  show();
+  page_state("ended");
+}
+
+// Esc y, the program's end taken back to its wait before the Esc (journal::ending): with changes not
+// saved the page asks as the window does, and Keep drawing goes on from that wait as if Esc y had
+// never come; otherwise the session ends there.
+void ending() {
+  picture::screen s;
+  pc::screenshot(s);
+  show();
+  if (picture::changed(s)) {
+    page_state("asking");
+    const bool keep = page_quit(picture::whatislost().c_str()) == 0;
+    page_state("running");
+    if (keep) return;
+  }
+  ended();
+  page_stopped();
 }
 
 }  // namespace
@@ -358,12 +389,8 @@ int main() {
   if (!journal::keep(error)) web::notice(error);
   web::yield();
   page_state("running");
+  journal::ending = web::ending;
   journal::run();
-  pc::closeprinters();
-  journal::finish();
-  web::printouts();
-  page_store();
-  web::show();
-  page_state("ended");
+  web::ended();
   return 0;
 }
