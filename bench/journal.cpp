@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 #include "bench/bigsession.h"
+#include "host/picture.h"
 #include "host/script.h"
 #include "journal/journal.h"
 #include "journal/rerun.h"
@@ -93,7 +94,7 @@ void session() {
 }
 
 // A picture of 10,000 pixels: a square of 100 x 100 in colour 12.
-void picture() {
+void picfile() {
   std::vector<std::uint8_t> file;
   auto word = [&](int v) {
     file.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -111,14 +112,19 @@ void picture() {
   pc::memoryfiles["pic.pcs"] = file;
 }
 
-void machine() {
+// The program from power-on on an empty disk in memory, its printers writing nowhere.
+void blank() {
   journal::poweron();
   pc::reset();
   pc::disk = pc::drive::memory;
   pc::memoryfiles.clear();
   pc::lptpath = {"/dev/null", "/dev/null", "/dev/null"};
-  picture();
   next = 0;
+}
+
+void machine() {
+  blank();
+  picfile();
 }
 
 // --- The long session ------------------------------------------------------------------------------
@@ -293,35 +299,9 @@ void bigkeys() {
 }
 
 void bigmachine() {
-  journal::poweron();
-  pc::reset();
-  pc::disk = pc::drive::memory;
-  pc::memoryfiles.clear();
-  pc::lptpath = {"/dev/null", "/dev/null", "/dev/null"};
+  blank();
   static const std::vector<std::uint8_t> p = bigsession::picture();
   pc::memoryfiles[std::string(bigsession::PICTURE) + ".pcs"] = p;
-  next = 0;
-}
-
-// The window's own state beside the program, as it keeps it with every checkpoint: the picture area
-// as it was at the last file closed (window/picture.cpp).
-std::string aside;
-void closed(const char*, bool) {
-  std::array<std::uint8_t, pc::SCREENW * pc::SCREENH> s{};
-  pc::screenshot(s);
-  aside.assign(1, 's');
-  aside.append(reinterpret_cast<const char*>(s.data()) + 15 * pc::SCREENW, 321 * pc::SCREENW);
-}
-void keep(std::string& state) { state = aside; }
-void put(const std::string& state) { aside = state; }
-void followlikethewindow() {
-  static pc::listener ears;
-  ears.closed = closed;
-  pc::listen(ears);
-  static journal::watcher eyes;
-  eyes.keep = keep;
-  eyes.put = put;
-  journal::watch(eyes);
 }
 
 long peakkb() {
@@ -366,7 +346,7 @@ double keptpeakmb = -1, checkpointsmb = -1;
 void recordbig(int fd) {
   bigkeys();
   bigmachine();
-  followlikethewindow();
+  picture::follow();  // the window's own state beside the program, kept with every checkpoint
   const int out = ::open(bigjournal.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (out < 0) _exit(1);
   journal::writeto(out, bigjournal);
