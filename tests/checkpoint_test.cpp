@@ -86,12 +86,7 @@ void machine() {
   said.clear();
 }
 
-void runtoend() {
-  try {
-    journal::run();
-  } catch (const harness::nokeys&) {
-  }
-}
+void runtoend() { harness::tillnokeys([] { journal::run(); }); }
 
 // The session of these keys, live with its journal: the journal's text and the screen at the end.
 std::string live(const std::vector<int>& keys, screen& end, bool undo = false) {

@@ -10,6 +10,15 @@ void keys(const std::vector<int>& codes) {
   for (int c : codes) pc::pushkey(static_cast<std::uint8_t>(c));
 }
 
+bool tillnokeys(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const nokeys&) {
+    return true;
+  }
+  return false;
+}
+
 void (*source)() = nullptr;
 void (*polled)() = nullptr;
 void (*idled)() = nullptr;

@@ -1,5 +1,6 @@
 // Unit tests drive the program's routines in this process: queue keys, then call the routine.
 #pragma once
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace harness {
 struct nokeys : std::runtime_error {
   nokeys() : std::runtime_error("the program asked for a key the test did not give") {}
 };
+
+// Runs f (the program, or the session core around it) until it asks for a key the test did not give:
+// true then, false when f returned first.
+bool tillnokeys(const std::function<void()>& f);
 
 // Queues codes for getch; an extended key is 0 followed by its scan code.
 void keys(const std::vector<int>& codes);

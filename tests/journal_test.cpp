@@ -29,10 +29,7 @@ void runto(const std::string& picture) {
   pc::memoryfiles.clear();
   pc::memoryfiles["p.pcs"] = std::vector<std::uint8_t>(picture.begin(), picture.end());
   pc::lptpath = {"/dev/null", "/dev/null", "/dev/null"};
-  try {
-    journal::run();
-  } catch (const nokeys&) {
-  }
+  tillnokeys([] { journal::run(); });
 }
 
 }  // namespace

@@ -665,12 +665,7 @@ TEST(Printer, EachPrintoutOpensItsFileAfreshAndSaysWhereItWent) {
     std::rename((folder + "/lpt1.prn").c_str(), (folder + "/moved.prn").c_str());
     keys({0, 67, 'n'});
   };
-  bool ended = false;
-  try {
-    tintora::main();
-  } catch (const nokeys&) {
-    ended = true;
-  }
+  const bool ended = tillnokeys(tintora::main);
   source = nullptr;
   pc::unlisten(reports);
   pc::closeprinters();

@@ -34,12 +34,7 @@ TEST(Recording, ThirtyHoursOnTheTitlePageReplay) {
     if (!given) keys({0, 80, 0, 77, 13});  // after the title page: Down, Right, Enter
     given = true;
   };
-  bool ended = false;
-  try {
-    tintora::main();
-  } catch (const nokeys&) {
-    ended = true;
-  }
+  const bool ended = tillnokeys(tintora::main);
   polled = nullptr;
   source = nullptr;
   record::stop();
@@ -97,12 +92,7 @@ TEST(Recording, DumpStoppedByEscReplaysAsItRan) {
     if (got.size() >= 14000 && !stopped) pc::pushkey(27);
     stopped = stopped || got.size() >= 14000;
   };
-  bool ended = false;
-  try {
-    tintora::main();
-  } catch (const nokeys&) {
-    ended = true;
-  }
+  const bool ended = tillnokeys(tintora::main);
   idled = nullptr;
   polled = nullptr;
   record::stop();
