@@ -155,6 +155,9 @@ void finish() {
   ::unlink(ownpath.c_str());
   ::close(ownfd);
   ownfd = -1;
+  // Nothing of the session stays: a later one looks for the state folder afresh.
+  ownpath.clear();
+  folder.clear();
 }
 
 std::string newest() {
