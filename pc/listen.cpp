@@ -67,8 +67,4 @@ void reportprintout(int printer, const char* where, long bytes) {
   each([&](const listener& l) { if (l.printout) l.printout(printer, where, bytes); });
 }
 
-void reporttook(int printer) {
-  each([&](const listener& l) { if (l.took) l.took(printer); });
-}
-
 }  // namespace pc

@@ -32,8 +32,6 @@ struct listener {
   // where (the sink's path, or cups:QUEUE for the system's printers, QUEUE the default queue's name
   // once known). Never made while the session runs again, which sends nothing.
   void (*printout)(int printer, const char* where, long bytes) = nullptr;
-  // Printer 0-2's sink took a byte the program printed; never made while the session runs again.
-  void (*took)(int printer) = nullptr;
 };
 
 // Called by each party once, before the program runs; the listener must outlive the program. At most
@@ -51,7 +49,6 @@ void reportanswer(service s, int result, const std::uint8_t* bytes, int count);
 void reportclosed(const char* name, bool written);
 void reportprinted(int printer, int count);
 void reportprintout(int printer, const char* where, long bytes);
-void reporttook(int printer);
 // Display memory writes, for tests and benchmarks that watch the program draw: f hears each write
 // after it is made, until watchmemory(nullptr). One watcher at a time; a program that never calls
 // this has the test compiled out of its hottest path.

@@ -33,7 +33,6 @@ static std::uint8_t portprint(int command, std::uint8_t byte, int printer) {
     waiting[printer] = !sinkfailed(printer);
     return (sinkfailed(printer) ? PRN_IOERROR : PRN_SELECTED) | PRN_TIMEOUT;
   }
-  if (command == PRN_PRINT) reporttook(printer);
   // Ready, but refusing every byte for ten seconds: as good as busy for as long.
   if (command == PRN_STATUS && sinkgaveup(printer)) return PRN_NOTBUSY | PRN_SELECTED | PRN_TIMEOUT;
   return PRN_NOTBUSY | PRN_SELECTED;

@@ -6,36 +6,27 @@
 #include <fstream>
 #include "host/folders.h"
 #include "pc/listen.h"
-#include "pc/machine.h"
 #include "window/window.h"
 
 namespace window {
 
 namespace {
 
-std::array<long, 3> bytes{};  // taken by each printer's sink since the command loop last rested
 bool begun = false;           // the command loop has rested once: the drawing screen is up
 constexpr const char* hint = "Shift+F1: all keys";
 
 // Kept where the journals are; its being there is all it says.
 std::string seenfile() { return folders::tintorastate() + "/key-card-seen"; }
 
-void took(int printer) {
-  if (printer >= 0 && printer < 3) bytes[static_cast<std::size_t>(printer)]++;
+// The drawing screen is up.
+void rested(bool, bool) {
+  if (begun) return;
+  begun = true;
+  if (access(seenfile().c_str(), F_OK) != 0) tell(hint);
 }
 
-// A command loop reads its next command: a dump before it is over.
-void rested(bool, bool) {
-  if (!begun) {
-    begun = true;
-    if (access(seenfile().c_str(), F_OK) != 0) tell(hint);
-  }
-  for (std::size_t p = 0; p < bytes.size(); p++)
-    if (bytes[p]) {
-      tell(printednote(pc::lptpath[p], bytes[p]));
-      bytes[p] = 0;
-    }
-}
+// A dump is over: where its bytes went (the sink's path, or the system's queue by name).
+void printedout(int, const char* where, long bytes) { tell(printednote(where, bytes)); }
 
 // 32576 as 32,576.
 std::string grouped(long n) {
@@ -72,7 +63,7 @@ void cardseen() {
 
 void notes() {
   static pc::listener ears;
-  ears.took = took;
+  ears.printout = printedout;
   ears.rest = rested;
   pc::listen(ears);
 }
