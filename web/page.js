@@ -280,6 +280,18 @@ function session() {
 }
 
 // The hooks the program calls.
+// Shows a question box until it is answered: 1 when the answer was its button of value yes, else 0.
+function question(box, yes) {
+  return new Promise((answer) => {
+    box.addEventListener('close', () => {
+      screen.focus();
+      answer(box.returnValue === yes ? 1 : 0);
+    }, {once: true});
+    box.returnValue = '';
+    box.showModal();
+  });
+}
+
 const page = {
   journal,
 
@@ -290,33 +302,16 @@ const page = {
 
   // The question whether to bring back the last session, in a modal dialog that the keyboard and
   // screen readers reach: Yes has the focus, Esc answers No. Resolves to 1 for Yes.
-  ask() {
-    const box = $('recover');
-    return new Promise((answer) => {
-      box.addEventListener('close', () => {
-        screen.focus();
-        answer(box.returnValue === 'yes' ? 1 : 0);
-      }, {once: true});
-      box.returnValue = '';
-      box.showModal();
-    });
-  },
+  ask: () => question($('recover'), 'yes'),
 
   // Esc y with changes not saved, as the window asks: 1 to quit, 0 to keep drawing (Enter and Esc
   // keep drawing, the safe answer).
-  quit(lost) {
-    const box = $('quit');
+  async quit(lost) {
     $('quit-text').textContent = lost + ' Quit Tintora and lose it?';
-    return new Promise((answer) => {
-      box.addEventListener('close', () => {
-        screen.focus();
-        // Keys typed as soon as the program is kept are its own, though it goes on a moment later.
-        if (box.returnValue !== 'quit') keyed = true;
-        answer(box.returnValue === 'quit' ? 1 : 0);
-      }, {once: true});
-      box.returnValue = '';
-      box.showModal();
-    });
+    const quits = await question($('quit'), 'quit');
+    // Keys typed as soon as the program is kept are its own, though it goes on a moment later.
+    if (!quits) keyed = true;
+    return quits;
   },
 
   // The rows of each that changed: of the screen from row top, w pixels a row, and of the canvas
